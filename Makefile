@@ -1,0 +1,68 @@
+# Thin front end over CMake. `make run` starts the program, `make test` runs
+# every test; both install the Debian packages they need when missing.
+
+BUILD      ?= build
+GENERATOR  := -G Ninja
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+# Debian packages, by what needs them.
+PKGS_BUILD := cmake ninja-build g++ pkg-config libmpfr-dev libgmp-dev libgtest-dev \
+              qt6-base-dev libgl-dev fonts-liberation
+PKGS_BENCH := libbenchmark-dev
+PKGS_FUZZ  := clang libclang-rt-dev
+PKGS_SHOT  := xvfb xauth xdotool imagemagick
+
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+# Installs the packages named in $(1) that are not installed yet.
+define install_missing
+	@missing=""; for p in $(1); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+endef
+
+.PHONY: all deps build run test bench fuzz clean
+
+all: build
+
+deps:
+	$(call install_missing,$(PKGS_BUILD))
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) $(GENERATOR)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/ui/Project1 ]; then $(BUILD)/ui/Project1; \
+	else echo "The engine is built; the window comes next."; fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	$(call install_missing,$(PKGS_BENCH))
+	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_UI=OFF \
+	  -DFPE_BUILD_TESTS=OFF -DFPE_BUILD_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target engine_bench
+	build-bench/bench/engine_bench
+
+fuzz: deps
+	$(call install_missing,$(PKGS_FUZZ))
+	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DFPE_BUILD_UI=OFF \
+	  -DFPE_BUILD_TESTS=OFF -DFPE_BUILD_FUZZER=ON \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"
+	cmake --build build-fuzz -j $(JOBS) --target decompose_fuzzer
+	mkdir -p build-fuzz/corpus fuzz/findings
+	build-fuzz/fuzz/decompose_fuzzer build-fuzz/corpus fuzz/corpus \
+	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/findings/ -print_final_stats=1
+
+clean:
+	rm -rf build build-*

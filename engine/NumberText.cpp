@@ -1,0 +1,251 @@
+#include "NumberText.h"
+
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string>
+
+namespace fpengine {
+namespace {
+
+// What the parser found in an accepted text: the value is (-1)^negative * D * 10^scale,
+// with D the digits read as one decimal integer.
+struct ParsedDecimal {
+    bool negative = false;
+    std::string_view intDigits;
+    std::string_view fracDigits;
+    std::int64_t scale = 0;
+};
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+[[noreturn]] void Reject(std::size_t index) {
+    throw EConvertError("not a number: it stops being one at character " +
+                        std::to_string(index + 1));
+}
+
+ParsedDecimal Parse(std::string_view text) {
+    const char separator = DecimalSeparator;
+    ParsedDecimal parsed;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        parsed.negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t mantissaStart = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    parsed.intDigits = text.substr(mantissaStart, i - mantissaStart);
+    if (i < n && text[i] == separator) {
+        const std::size_t fracStart = ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        parsed.fracDigits = text.substr(fracStart, i - fracStart);
+    }
+    if (i == mantissaStart)
+        Reject(i);
+
+    std::int64_t exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        // Reading stops right after the digit that brings the value to 500 or more.
+        while (i < n && IsDigit(text[i]) && exponent < 500) {
+            exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        Reject(i);
+
+    parsed.scale = exponent - static_cast<std::int64_t>(parsed.fracDigits.size());
+    return parsed;
+}
+
+// Extended range in MPFR's terms (significand in [1/2, 1)): the largest finite
+// value is just below 2^16384, the smallest subnormal is 2^-16445 = 0.5 * 2^-16444.
+constexpr mpfr_exp_t kExtendedEmax = 16384;
+constexpr mpfr_exp_t kExtendedEmin = -16444;
+constexpr mpfr_prec_t kExtendedPrecision = 64;
+
+// Sets MPFR's exponent range to the extended one and restores the caller's on
+// every way out.
+class ExtendedRange {
+public:
+    ExtendedRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+        mpfr_set_emin(kExtendedEmin);
+        mpfr_set_emax(kExtendedEmax);
+    }
+    ~ExtendedRange() {
+        mpfr_set_emin(emin_);
+        mpfr_set_emax(emax_);
+    }
+    ExtendedRange(const ExtendedRange&) = delete;
+    ExtendedRange& operator=(const ExtendedRange&) = delete;
+
+private:
+    mpfr_exp_t emin_;
+    mpfr_exp_t emax_;
+};
+
+class MpfrValue {
+public:
+    explicit MpfrValue(mpfr_prec_t precision) { mpfr_init2(value_, precision); }
+    ~MpfrValue() { mpfr_clear(value_); }
+    MpfrValue(const MpfrValue&) = delete;
+    MpfrValue& operator=(const MpfrValue&) = delete;
+    mpfr_ptr get() { return value_; }
+
+private:
+    mpfr_t value_;
+};
+
+class MpzValue {
+public:
+    MpzValue() { mpz_init(value_); }
+    ~MpzValue() { mpz_clear(value_); }
+    MpzValue(const MpzValue&) = delete;
+    MpzValue& operator=(const MpzValue&) = delete;
+    mpz_ptr get() { return value_; }
+
+private:
+    mpz_t value_;
+};
+
+// D * 10^scale rounded to the nearest extended value. D has no leading or
+// trailing zeros and is not empty.
+TExtended RoundToExtended(bool negative, std::string_view digits, std::int64_t scale) {
+    // MPFR gets a canonical text built here, never the user's: its own parser
+    // accepts other syntax and follows the locale's decimal point.
+    std::string canonical;
+    canonical.reserve(digits.size() + 24);
+    canonical.append(digits);
+    canonical += 'e';
+    canonical += std::to_string(scale);
+
+    ExtendedRange range;
+    MpfrValue x(kExtendedPrecision);
+    mpfr_clear_flags();
+    int inexact = mpfr_strtofr(x.get(), canonical.c_str(), nullptr, 10, MPFR_RNDN);
+    inexact = mpfr_check_range(x.get(), inexact, MPFR_RNDN);
+    mpfr_subnormalize(x.get(), inexact, MPFR_RNDN);
+    if (mpfr_overflow_p() || mpfr_inf_p(x.get())) {
+        throw EConvertError("the value is beyond the extended range");
+    }
+
+    TExtended result;
+    result.negative = negative;
+    if (mpfr_zero_p(x.get()))
+        return result;  // below the extended range
+
+    // x = sig * 2^e2 with sig a 64-bit integer whose top bit is set.
+    MpzValue z;
+    const mpfr_exp_t e2 = mpfr_get_z_2exp(z.get(), x.get());
+    std::uint64_t sig = 0;
+    mpz_export(&sig, nullptr, -1, sizeof sig, 0, 0, z.get());
+    // Extended normal: value = sig * 2^(E - 16383 - 63).
+    const std::int64_t biased = e2 + TExtended::kBias + 63;
+    if (biased >= 1) {
+        result.exponent = static_cast<std::uint16_t>(biased);
+        result.significand = sig;
+    } else {
+        // Subnormal: value = sig' * 2^(1 - 16383 - 63); the shift drops only
+        // zero bits because the value was subnormalized.
+        result.significand = sig >> (1 - biased);
+    }
+    return result;
+}
+
+// sig * 2^-shift rounded to an integer, ties to even.
+std::uint64_t RoundShift(std::uint64_t sig, int shift) {
+    if (shift <= 0)
+        return sig << -shift;
+    if (shift > 64)
+        return 0;  // below half of one unit
+    const std::uint64_t kept = shift == 64 ? 0 : sig >> shift;
+    const std::uint64_t rest = shift == 64 ? sig : sig & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0))
+        return kept + 1;
+    return kept;
+}
+
+}  // namespace
+
+TExtended StrToFloat(std::string_view text) {
+    ParsedDecimal parsed = Parse(text);
+
+    // D's leading zeros do not count, and its trailing zeros move into the scale.
+    std::string digits;
+    digits.reserve(parsed.intDigits.size() + parsed.fracDigits.size());
+    digits.append(parsed.intDigits);
+    digits.append(parsed.fracDigits);
+    std::string_view d = digits;
+    const std::size_t first = d.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        TExtended zero;
+        zero.negative = parsed.negative;
+        return zero;  // a zero is zero whatever its exponent
+    }
+    const std::size_t last = d.find_last_not_of('0');
+    const auto trailingZeros = static_cast<std::int64_t>(d.size() - 1 - last);
+    d = d.substr(first, last - first + 1);
+    return RoundToExtended(parsed.negative, d, parsed.scale + trailingZeros);
+}
+
+TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const int p = layout.precision();
+    const int bias = layout.bias();
+    const int minExponent = 1 - bias;  // exponent of the smallest normal value
+
+    std::uint64_t coefficient = 0;  // the integer significand of the result, p bits at most
+    int biased = 0;
+    if (value.significand != 0) {
+        // value = sig * 2^e2, and its leading bit is worth 2^lead.
+        const int e2 = (value.exponent == 0 ? 1 : value.exponent) - TExtended::kBias - 63;
+        const int lead = e2 + 63 - std::countl_zero(value.significand);
+        // The unit of the last place of the result, normal or subnormal.
+        int quantum = std::max(lead, minExponent) - (p - 1);
+        coefficient = RoundShift(value.significand, quantum - e2);
+        if (coefficient == (std::uint64_t{1} << p)) {  // rounding carried into a new bit
+            coefficient >>= 1;
+            ++quantum;
+        }
+        if (coefficient >= (std::uint64_t{1} << (p - 1))) {
+            biased = quantum + (p - 1) + bias;
+            if (biased >= 2 * bias + 1) {
+                throw EOverflow(std::string("the value is beyond the largest ") +
+                                (format == ffSingle ? "single" : "double"));
+            }
+            coefficient -= std::uint64_t{1} << (p - 1);  // drop the hidden bit
+        }
+    }
+
+    const auto width = static_cast<int>(layout.bits);
+    const std::uint64_t bits = (std::uint64_t{value.negative} << (width - 1)) |
+                               (static_cast<std::uint64_t>(biased) << (p - 1)) | coefficient;
+    TStoredBytes stored(layout.bytes);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        stored[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+    return stored;
+}
+
+}  // namespace fpengine

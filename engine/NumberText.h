@@ -1,0 +1,93 @@
+// Decimal text to a stored IEEE-754 number, the way an x87 unit does it: the
+// decimal is rounded to the 80-bit extended format first, then to the chosen
+// format. Both steps round to nearest, ties to even.
+//
+// Grammar accepted by StrToFloat (the space is the only blank):
+//
+//   text     = blanks [sign] mantissa [exponent] blanks
+//   blanks   = { ' ' }
+//   sign     = '+' | '-'
+//   mantissa = digits [sep digits]     with at least one digit or the separator
+//   exponent = ('e' | 'E') [sign] digits
+//   digits   = { '0'..'9' }            (possibly none)
+//   sep      = DecimalSeparator        ('.')
+//
+// Exponent digits are read into a running value, and reading stops right after
+// the digit that brings it to 500 or more; a digit left over makes the text
+// invalid. So exponents run up to 4999 ("e4999"), and "e5000" is invalid.
+// An exponent mark without digits counts as exponent 0.
+//
+// Examples, text -> value:
+//   "1"          -> 1              "  12 "   -> 12
+//   "5."         -> 5              ".5"      -> 0.5
+//   "."          -> +0             "-."      -> -0
+//   "-0"         -> -0             "1e"      -> 1
+//   "1E+2"       -> 100            "2e-1"    -> 0.2 (rounded to extended)
+//   "0e4999"     -> +0             "1e-5000" -> invalid (digit left over)
+//   "1e4950"     -> EConvertError (beyond the extended range)
+//   "1e-4960"    -> +0 (below the extended range: no error)
+//   ""  "-"  "+"  "e5"  "1-2"  "--1"  "1,5"  "\t12"  -> EConvertError
+//
+// Decimal to extended is correctly rounded for every accepted text, whatever
+// its length or exponent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FloatFormat.h"
+
+namespace fpengine {
+
+// A value of the x87 80-bit extended format, field by field.
+struct TExtended {
+    static constexpr int kBias = 16383;
+    static constexpr int kMaxExponent = 32766;  // largest biased exponent of a finite value
+
+    bool negative = false;
+    std::uint16_t exponent = 0;     // biased; 0 for zero and subnormals
+    std::uint64_t significand = 0;  // explicit integer bit at bit 63 for normal values
+
+    friend bool operator==(const TExtended&, const TExtended&) = default;
+};
+
+// The stored bytes of a number, least significant byte first (4 or 8 of them).
+using TStoredBytes = std::vector<std::uint8_t>;
+
+// The text is not a number, or its value is beyond the extended range.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The value is beyond the largest finite value of the chosen format.
+class EOverflow : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The decimal separator the conversion reads. It starts as '.', never follows
+// the user's locale, and the window sets it to '.' once at start-up.
+inline char DecimalSeparator = '.';
+
+// Decimal text to the nearest extended value. Throws EConvertError.
+TExtended StrToFloat(std::string_view text);
+
+// The extended value rounded to the format, as stored bytes. Throws EOverflow
+// when the rounded magnitude is beyond the format's largest finite value.
+// Values below the format's normal range become subnormal or zero, sign kept.
+TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format);
+
+}  // namespace fpengine
+
+using fpengine::DecimalSeparator;
+using fpengine::EConvertError;
+using fpengine::EOverflow;
+using fpengine::StoreInFormat;
+using fpengine::StrToFloat;
+using fpengine::TExtended;
+using fpengine::TStoredBytes;

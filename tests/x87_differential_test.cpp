@@ -1,0 +1,116 @@
+// Random valid texts of varied shape must convert exactly as the x87 unit
+// converts them (see X87Reference.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "BitFields.h"
+#include "X87Reference.h"
+
+namespace {
+
+x87::Result Engine(const std::string& text, TFloatFormat format) {
+    try {
+        return {x87::Outcome::Bits, DecomposeNumber(text, format).bin};
+    } catch (const EConvertError&) {
+        return {x87::Outcome::ConvertError, {}};
+    } catch (const EOverflow&) {
+        return {x87::Outcome::Overflow, {}};
+    }
+}
+
+// Texts that hit the interesting places: ties of the narrowing step (exact
+// integers of 25 to 64 bits), and magnitudes near the edges of the single,
+// double and extended ranges.
+class TextGenerator {
+public:
+    explicit TextGenerator(std::uint64_t seed) : rng_(seed) {}
+
+    std::string Next() {
+        std::string text(Pick(0, 2), ' ');
+        const int signKind = Pick(0, 2);
+        if (signKind == 1)
+            text += '-';
+        if (signKind == 2)
+            text += '+';
+
+        int integerDigits = 0;
+        if (Pick(0, 3) == 0) {
+            // An exact binary integer, often a tie once narrowed.
+            const int bits = Pick(25, 64);
+            std::uint64_t value = rng_() | (std::uint64_t{1} << (bits - 1));
+            if (bits < 64)
+                value &= (std::uint64_t{1} << bits) - 1;
+            const std::string digits = std::to_string(value);
+            text += digits;
+            integerDigits = static_cast<int>(digits.size());
+            if (Pick(0, 1) == 0)
+                text += ".0";
+        } else {
+            integerDigits = Pick(0, 15);
+            const int fractionDigits = Pick(integerDigits == 0 ? 1 : 0, 30 - integerDigits);
+            text += RandomDigits(integerDigits);
+            if (fractionDigits > 0 || Pick(0, 3) == 0)
+                text += '.';
+            text += RandomDigits(fractionDigits);
+        }
+
+        if (Pick(0, 9) < 8) {
+            // Aim the decimal magnitude at an edge, or anywhere in range.
+            static const int kEdges[] = {0, 38, -38, -45, 308, -308, -324, 4932, -4932, -4951};
+            const int magnitude =
+                Pick(0, 4) == 0 ? Pick(-4999, 4999) : kEdges[Pick(0, 9)] + Pick(-3, 3);
+            int exponent = magnitude - integerDigits;
+            exponent = std::max(-4999, std::min(4999, exponent));
+            text += Pick(0, 1) == 0 ? 'e' : 'E';
+            if (exponent < 0) {
+                text += '-';
+            } else if (Pick(0, 1) == 0) {
+                text += '+';
+            }
+            text += std::to_string(std::abs(exponent));
+        }
+        text += std::string(Pick(0, 2), ' ');
+        return text;
+    }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    std::string RandomDigits(int count) {
+        std::string digits;
+        for (int i = 0; i < count; ++i)
+            digits += static_cast<char>('0' + Pick(0, 9));
+        return digits;
+    }
+
+    std::mt19937_64 rng_;
+};
+
+TEST(X87Differential, AgreesWithTheX87Unit) {
+    if (!x87::kLongDoubleIsX87) {
+        GTEST_SKIP() << "long double is not the x87 80-bit format on this machine";
+    }
+    TextGenerator generator(20261214);
+    int mismatches = 0;
+    for (int i = 0; i < 8000 && mismatches < 10; ++i) {
+        const std::string text = generator.Next();
+        ASSERT_TRUE(x87::InCommonShape(text)) << '"' << text << '"';
+        for (TFloatFormat format : {ffSingle, ffDouble}) {
+            const x87::Result expected = x87::Convert(text, format);
+            const x87::Result actual = Engine(text, format);
+            if (expected.outcome != actual.outcome || expected.bin != actual.bin) {
+                ++mismatches;
+                ADD_FAILURE() << '"' << text << "\" as "
+                              << (format == ffSingle ? "single" : "double") << ": engine "
+                              << static_cast<int>(actual.outcome) << ' ' << actual.bin << ", x87 "
+                              << static_cast<int>(expected.outcome) << ' ' << expected.bin;
+            }
+        }
+    }
+}
+
+}  // namespace
