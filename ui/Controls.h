@@ -1,0 +1,75 @@
+// The control kinds of the main window, each a thin layer over the Qt widget
+// it resembles, carrying the behaviour the window's handlers rely on. A
+// control's text() is what it shows.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+// A text on the window's background. It sizes itself to its text unless
+// autoSize is off, and never takes the focus.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    void setAutoSize(bool on);
+    bool autoSize() const { return autoSize_; }
+
+public slots:
+    void setText(const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fitToText();
+
+    bool autoSize_ = true;
+};
+
+// A single-line edit box with a sunken border. Its length limit holds for
+// typing and pasting alike, and entering it with Tab selects the whole text.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+};
+
+// A standard push button. It takes the focus when clicked, and while it has
+// the focus Space or Enter clicks it. It is never a default button, so Enter
+// elsewhere does not click it.
+class TButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TButton(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A button that never takes the focus. Buttons of one group (groupIndex > 0)
+// toggle: exactly one of them is down, and a click on the one already down
+// leaves it down. Every completed click emits clicked() after the state changed.
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TSpeedButton(QWidget* parent = nullptr);
+
+    int groupIndex() const { return groupIndex_; }
+    void setGroupIndex(int index);  // the window puts the buttons of a group together
+    bool down() const { return isChecked(); }
+
+private:
+    int groupIndex_ = 0;
+};
+
+// A windowed text box with a sunken border. It shows its text left-aligned
+// from the top left, keeps its size, and never takes the focus.
+class TStaticText : public QLabel {
+    Q_OBJECT
+public:
+    explicit TStaticText(QWidget* parent = nullptr);
+};
