@@ -11,7 +11,7 @@ PKGS_BUILD := cmake ninja-build g++ pkg-config libmpfr-dev libgmp-dev libgtest-d
               qt6-base-dev libgl-dev fonts-liberation
 PKGS_BENCH := libbenchmark-dev
 PKGS_FUZZ  := clang libclang-rt-dev
-PKGS_SHOT  := xvfb xauth xdotool imagemagick
+PKGS_SHOT  := xvfb xauth x11-utils xdotool imagemagick
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -27,7 +27,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz screenshot clean
 
 all: build
 
@@ -41,8 +41,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/ui/Project1 ]; then $(BUILD)/ui/Project1; \
-	else echo "The engine is built; the window comes next."; fi
+	$(BUILD)/ui/Project1
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -63,6 +62,11 @@ fuzz: deps
 	mkdir -p build-fuzz/corpus fuzz/findings
 	build-fuzz/fuzz/decompose_fuzzer build-fuzz/corpus fuzz/corpus \
 	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/findings/ -print_final_stats=1
+
+# Regenerates docs/screenshot.png from the real program under Xvfb.
+screenshot: build
+	$(call install_missing,$(PKGS_SHOT))
+	docs/screenshot.sh $(BUILD)/ui/Project1 docs/screenshot.png
 
 clean:
 	rm -rf build build-*

@@ -68,6 +68,8 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::NoFocus);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
+    setIndent(0);  // a framed QLabel would otherwise indent by half an 'x'
+    setMargin(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);
 }
