@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fpengine {
@@ -25,8 +26,9 @@ bool IsDigit(char c) {
 }
 
 [[noreturn]] void Reject(std::size_t index) {
-    throw EConvertError("not a number: it stops being one at character " +
-                        std::to_string(index + 1));
+    throw EConvertError(
+        "not a number: it stops being one at character " + std::to_string(index + 1),
+        EConvertError::Cause::NotANumber, index);
 }
 
 ParsedDecimal Parse(std::string_view text) {
@@ -78,26 +80,36 @@ ParsedDecimal Parse(std::string_view text) {
     return parsed;
 }
 
-// Extended range in MPFR's terms (significand in [1/2, 1)): the largest finite
-// value is just below 2^16384, the smallest subnormal is 2^-16445 = 0.5 * 2^-16444.
-constexpr mpfr_exp_t kExtendedEmax = 16384;
-constexpr mpfr_exp_t kExtendedEmin = -16444;
-constexpr mpfr_prec_t kExtendedPrecision = 64;
+// A binary format as MPFR sees it: significand precision and exponent bias.
+struct BinaryFormat {
+    int precision;
+    int bias;
+};
 
-// Sets MPFR's exponent range to the extended one and restores the caller's on
-// every way out.
-class ExtendedRange {
+constexpr BinaryFormat kExtendedFormat{64, TExtended::kBias};
+
+BinaryFormat FormatOf(TFloatFormat format) {
+    const TFormatLayout& layout = FormatLayout(format);
+    return {layout.precision(), layout.bias()};
+}
+
+// Sets MPFR's exponent range to a format's, and restores the caller's range on
+// every way out. In MPFR's terms (significand in [1/2, 1)) the largest finite
+// value is below 2^(bias + 1), and the smallest subnormal, 2^(2 - bias - precision),
+// is 0.5 * 2^(3 - bias - precision); for the extended format that is 16384 and -16444.
+class ExponentRange {
 public:
-    ExtendedRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
-        mpfr_set_emin(kExtendedEmin);
-        mpfr_set_emax(kExtendedEmax);
+    explicit ExponentRange(const BinaryFormat& format)
+        : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+        mpfr_set_emin(3 - format.bias - format.precision);
+        mpfr_set_emax(format.bias + 1);
     }
-    ~ExtendedRange() {
+    ~ExponentRange() {
         mpfr_set_emin(emin_);
         mpfr_set_emax(emax_);
     }
-    ExtendedRange(const ExtendedRange&) = delete;
-    ExtendedRange& operator=(const ExtendedRange&) = delete;
+    ExponentRange(const ExponentRange&) = delete;
+    ExponentRange& operator=(const ExponentRange&) = delete;
 
 private:
     mpfr_exp_t emin_;
@@ -128,45 +140,76 @@ private:
     mpz_t value_;
 };
 
-// D * 10^scale rounded to the nearest extended value. D has no leading or
-// trailing zeros and is not empty.
-TExtended RoundToExtended(bool negative, std::string_view digits, std::int64_t scale) {
+// An accepted text reduced to (-1)^negative * digits * 10^scale, where digits
+// has no leading or trailing zeros; digits is empty for a zero.
+struct CanonicalDecimal {
+    bool negative = false;
+    std::string digits;
+    std::int64_t scale = 0;
+};
+
+CanonicalDecimal Canonicalize(std::string_view text) {
+    const ParsedDecimal parsed = Parse(text);
+    CanonicalDecimal decimal;
+    decimal.negative = parsed.negative;
+    decimal.digits.reserve(parsed.intDigits.size() + parsed.fracDigits.size());
+    decimal.digits.append(parsed.intDigits);
+    decimal.digits.append(parsed.fracDigits);
+    const std::size_t first = decimal.digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        decimal.digits.clear();  // a zero is zero whatever its exponent
+        return decimal;
+    }
+    const std::size_t last = decimal.digits.find_last_not_of('0');
+    decimal.scale = parsed.scale + static_cast<std::int64_t>(decimal.digits.size() - 1 - last);
+    decimal.digits = decimal.digits.substr(first, last - first + 1);
+    return decimal;
+}
+
+// The decimal rounded to the nearest value of the format, ties to even, as an
+// extended value (exact: no format here is wider than the extended one).
+// Empty when the rounded value overflows the format.
+std::optional<TExtended> RoundDecimal(const CanonicalDecimal& decimal, const BinaryFormat& format) {
+    TExtended result;
+    result.negative = decimal.negative;
+    if (decimal.digits.empty())
+        return result;
+
     // MPFR gets a canonical text built here, never the user's: its own parser
     // accepts other syntax and follows the locale's decimal point.
     std::string canonical;
-    canonical.reserve(digits.size() + 24);
-    canonical.append(digits);
+    canonical.reserve(decimal.digits.size() + 24);
+    canonical.append(decimal.digits);
     canonical += 'e';
-    canonical += std::to_string(scale);
+    canonical += std::to_string(decimal.scale);
 
-    ExtendedRange range;
-    MpfrValue x(kExtendedPrecision);
+    const ExponentRange range(format);
+    MpfrValue x(format.precision);
     mpfr_clear_flags();
     int inexact = mpfr_strtofr(x.get(), canonical.c_str(), nullptr, 10, MPFR_RNDN);
     inexact = mpfr_check_range(x.get(), inexact, MPFR_RNDN);
     mpfr_subnormalize(x.get(), inexact, MPFR_RNDN);
-    if (mpfr_overflow_p() || mpfr_inf_p(x.get())) {
-        throw EConvertError("the value is beyond the extended range");
-    }
-
-    TExtended result;
-    result.negative = negative;
+    if (mpfr_overflow_p() || mpfr_inf_p(x.get()))
+        return std::nullopt;
     if (mpfr_zero_p(x.get()))
-        return result;  // below the extended range
+        return result;  // below the format's range
 
-    // x = sig * 2^e2 with sig a 64-bit integer whose top bit is set.
+    // x = sig * 2^e2, with sig an integer of `precision` bits whose top bit is
+    // set; widen sig to the extended format's 64 bits.
     MpzValue z;
-    const mpfr_exp_t e2 = mpfr_get_z_2exp(z.get(), x.get());
+    const int widen = 64 - format.precision;
+    const mpfr_exp_t e2 = mpfr_get_z_2exp(z.get(), x.get()) - widen;
     std::uint64_t sig = 0;
     mpz_export(&sig, nullptr, -1, sizeof sig, 0, 0, z.get());
+    sig <<= widen;
     // Extended normal: value = sig * 2^(E - 16383 - 63).
     const std::int64_t biased = e2 + TExtended::kBias + 63;
     if (biased >= 1) {
         result.exponent = static_cast<std::uint16_t>(biased);
         result.significand = sig;
     } else {
-        // Subnormal: value = sig' * 2^(1 - 16383 - 63); the shift drops only
-        // zero bits because the value was subnormalized.
+        // Extended subnormal: value = sig' * 2^(1 - 16383 - 63); the shift
+        // drops only zero bits because the value was subnormalized.
         result.significand = sig >> (1 - biased);
     }
     return result;
@@ -189,24 +232,12 @@ std::uint64_t RoundShift(std::uint64_t sig, int shift) {
 }  // namespace
 
 TExtended StrToFloat(std::string_view text) {
-    ParsedDecimal parsed = Parse(text);
-
-    // D's leading zeros do not count, and its trailing zeros move into the scale.
-    std::string digits;
-    digits.reserve(parsed.intDigits.size() + parsed.fracDigits.size());
-    digits.append(parsed.intDigits);
-    digits.append(parsed.fracDigits);
-    std::string_view d = digits;
-    const std::size_t first = d.find_first_not_of('0');
-    if (first == std::string_view::npos) {
-        TExtended zero;
-        zero.negative = parsed.negative;
-        return zero;  // a zero is zero whatever its exponent
+    const std::optional<TExtended> value = RoundDecimal(Canonicalize(text), kExtendedFormat);
+    if (!value) {
+        throw EConvertError("the value is beyond the extended range",
+                            EConvertError::Cause::BeyondExtended);
     }
-    const std::size_t last = d.find_last_not_of('0');
-    const auto trailingZeros = static_cast<std::int64_t>(d.size() - 1 - last);
-    d = d.substr(first, last - first + 1);
-    return RoundToExtended(parsed.negative, d, parsed.scale + trailingZeros);
+    return *value;
 }
 
 TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
@@ -232,7 +263,8 @@ TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
             biased = quantum + (p - 1) + bias;
             if (biased >= 2 * bias + 1) {
                 throw EOverflow(std::string("the value is beyond the largest ") +
-                                (format == ffSingle ? "single" : "double"));
+                                    (format == ffSingle ? "single" : "double"),
+                                format);
             }
             coefficient -= std::uint64_t{1} << (p - 1);  // drop the hidden bit
         }
@@ -246,6 +278,16 @@ TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
         stored[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
     return stored;
+}
+
+TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format) {
+    const std::optional<TExtended> value = RoundDecimal(Canonicalize(text), FormatOf(format));
+    if (!value) {
+        throw EOverflow(std::string("rounded straight, the value is beyond the largest ") +
+                            (format == ffSingle ? "single" : "double"),
+                        format);
+    }
+    return StoreInFormat(*value, format);  // exact: the value is already in the format
 }
 
 }  // namespace fpengine

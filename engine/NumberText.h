@@ -61,13 +61,32 @@ using TStoredBytes = std::vector<std::uint8_t>;
 // The text is not a number, or its value is beyond the extended range.
 class EConvertError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Cause { NotANumber, BeyondExtended };
+
+    explicit EConvertError(const std::string& what, Cause cause = Cause::NotANumber,
+                           std::size_t position = 0)
+        : std::runtime_error(what), cause_(cause), position_(position) {}
+
+    Cause cause() const { return cause_; }
+    // NotANumber: the index of the first character that breaks the grammar;
+    // the text's length when it ends too soon.
+    std::size_t position() const { return position_; }
+
+private:
+    Cause cause_;
+    std::size_t position_;
 };
 
 // The value is beyond the largest finite value of the chosen format.
 class EOverflow : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EOverflow(const std::string& what, TFloatFormat format = ffSingle)
+        : std::runtime_error(what), format_(format) {}
+
+    TFloatFormat format() const { return format_; }
+
+private:
+    TFloatFormat format_;
 };
 
 // The decimal separator the conversion reads. It starts as '.', never follows
@@ -82,11 +101,17 @@ TExtended StrToFloat(std::string_view text);
 // Values below the format's normal range become subnormal or zero, sign kept.
 TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format);
 
+// For comparison only: the decimal rounded once, straight to the format, as
+// an x87 unit does not do it. Throws EConvertError for text that is not a
+// number, and EOverflow when the value rounds beyond the format.
+TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format);
+
 }  // namespace fpengine
 
 using fpengine::DecimalSeparator;
 using fpengine::EConvertError;
 using fpengine::EOverflow;
+using fpengine::StoreDirectly;
 using fpengine::StoreInFormat;
 using fpengine::StrToFloat;
 using fpengine::TExtended;

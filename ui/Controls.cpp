@@ -1,7 +1,12 @@
 #include "Controls.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <memory>
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -72,4 +77,33 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
     setMargin(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);
+}
+
+void TStaticText::setSelectable(bool on) {
+    selectable_ = on;
+    setTextInteractionFlags(on ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    setFocusPolicy(Qt::NoFocus);  // text interaction would ask for click focus
+    setContextMenuPolicy(on ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+}
+
+QMenu* TStaticText::createStandardContextMenu() {
+    auto* menu = new QMenu(this);
+    QAction* copy = menu->addAction(
+        tr("&Copy"), this, [this] { QGuiApplication::clipboard()->setText(selectedText()); });
+    copy->setObjectName("copy");
+    copy->setEnabled(hasSelectedText());
+    QAction* selectAll = menu->addAction(
+        tr("Select All"), this, [this] { setSelection(0, static_cast<int>(text().size())); });
+    selectAll->setObjectName("selectAll");
+    selectAll->setEnabled(!text().isEmpty());
+    return menu;
+}
+
+void TStaticText::contextMenuEvent(QContextMenuEvent* event) {
+    if (!selectable_) {
+        event->ignore();
+        return;
+    }
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    menu->exec(event->globalPos());
 }

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+class QMenu;
+
 // A text on the window's background. It sizes itself to its text unless
 // autoSize is off, and never takes the focus.
 class TLabel : public QLabel {
@@ -67,9 +69,23 @@ private:
 };
 
 // A windowed text box with a sunken border. It shows its text left-aligned
-// from the top left, keeps its size, and never takes the focus.
+// from the top left, keeps its size, and never takes the focus. A selectable
+// box lets the mouse select its text and offers Copy and Select All on its
+// context menu, still without taking the focus.
 class TStaticText : public QLabel {
     Q_OBJECT
 public:
     explicit TStaticText(QWidget* parent = nullptr);
+
+    void setSelectable(bool on);
+    bool selectable() const { return selectable_; }
+
+    // The context menu of a selectable box; the caller owns it.
+    QMenu* createStandardContextMenu();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool selectable_ = false;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BitFields.h"
+#include "ResultToolTip.h"
 
 namespace {
 
@@ -44,55 +45,58 @@ const FontSpec kWindowFont{nullptr, 15, false, kBlack};
 const FontSpec kResultFont{"Courier New", 21, true, kBlack};
 
 // The window's controls in creation order.
+// clang-format off
 const std::array<ControlRow, 19> kLayout{{
-    {"Label1",
-     Kind::Label,
-     {16, 64, 216, 17},
-     "enter floating point number, press",
-     kWindowFont,
-     -1,
-     0,
-     false},
-    {"singleBtn", Kind::SpeedButton, {776, 88, 57, 30}, "single", kWindowFont, -1, 1, true},
-    {"doubleBtn", Kind::SpeedButton, {832, 88, 57, 30}, "double", kWindowFont, -1, 1, false},
-    {"Label3", Kind::Label, {16, 128, 39, 17}, "binary", kWindowFont, -1, 0, false},
-    {"clearBtn",
-     Kind::SpeedButton,
-     {736, 120, 23, 22},
-     "X",
-     {"Arial", 24, true, kRed},
-     -1,
-     0,
-     false},
-    {"Label2",
-     Kind::Label,
-     {16, 16, 164, 17},
-     "IEEE floating point format",
-     {"Arial", 15, false, kNavy},
-     -1,
-     0,
-     false},
-    {"Label4", Kind::Label, {16, 208, 27, 17}, "sign", kWindowFont, -1, 0, false},
-    {"Label5", Kind::Label, {56, 208, 59, 17}, "exponent", kWindowFont, -1, 0, false},
-    {"Label6", Kind::Label, {56, 272, 66, 17}, "coefficient", kWindowFont, -1, 0, false},
-    {"Label7", Kind::Label, {136, 208, 43, 17}, "", kWindowFont, -1, 0, false},
-    {"Label8", Kind::Label, {152, 272, 43, 17}, "", kWindowFont, -1, 0, false},
-    {"Label9",
-     Kind::Label,
-     {16, 344, 825, 32},
-     "",
-     {"Courier New", 32, true, kBlack},
-     -1,
-     0,
-     false,
-     false},
-    {"number", Kind::Edit, {16, 88, 745, 30}, "", {"Arial", 19, true, kBlack}, 0, 0, false},
-    {"bin", Kind::StaticText, {16, 152, 873, 30}, "", kResultFont, 1, 0, false},
-    {"GOBtn", Kind::Button, {240, 56, 49, 25}, "GO", {"Arial", 21, true, kBlack}, 2, 0, false},
-    {"exponent", Kind::StaticText, {56, 232, 165, 30}, "", kResultFont, 3, 0, false},
-    {"sign", Kind::StaticText, {24, 232, 15, 30}, "", kResultFont, 4, 0, false},
-    {"StaticText1", Kind::StaticText, {16, 296, 30, 30}, "1.", kResultFont, 5, 0, false},
-    {"coef", Kind::StaticText, {56, 296, 780, 30}, "", kResultFont, 6, 0, false},
+    // name          kind               left top  width height text                                  font                              tab group down  autoSize
+    {"Label1",      Kind::Label,       {16, 64, 216, 17},   "enter floating point number, press", kWindowFont,                      -1, 0, false},
+    {"singleBtn",   Kind::SpeedButton, {776, 88, 57, 30},   "single",                             kWindowFont,                      -1, 1, true},
+    {"doubleBtn",   Kind::SpeedButton, {832, 88, 57, 30},   "double",                             kWindowFont,                      -1, 1, false},
+    {"Label3",      Kind::Label,       {16, 128, 39, 17},   "binary",                             kWindowFont,                      -1, 0, false},
+    {"clearBtn",    Kind::SpeedButton, {736, 120, 23, 22},  "X",                                  {"Arial", 24, true, kRed},        -1, 0, false},
+    {"Label2",      Kind::Label,       {16, 16, 164, 17},   "IEEE floating point format",         {"Arial", 15, false, kNavy},      -1, 0, false},
+    {"Label4",      Kind::Label,       {16, 208, 27, 17},   "sign",                               kWindowFont,                      -1, 0, false},
+    {"Label5",      Kind::Label,       {56, 208, 59, 17},   "exponent",                           kWindowFont,                      -1, 0, false},
+    {"Label6",      Kind::Label,       {56, 272, 66, 17},   "coefficient",                        kWindowFont,                      -1, 0, false},
+    {"Label7",      Kind::Label,       {136, 208, 43, 17},  "",                                   kWindowFont,                      -1, 0, false},
+    {"Label8",      Kind::Label,       {152, 272, 43, 17},  "",                                   kWindowFont,                      -1, 0, false},
+    {"Label9",      Kind::Label,       {16, 344, 825, 32},  "",                                   {"Courier New", 32, true, kBlack}, -1, 0, false, false},
+    {"number",      Kind::Edit,        {16, 88, 745, 30},   "",                                   {"Arial", 19, true, kBlack},       0, 0, false},
+    {"bin",         Kind::StaticText,  {16, 152, 873, 30},  "",                                   kResultFont,                       1, 0, false},
+    {"GOBtn",       Kind::Button,      {240, 56, 49, 25},   "GO",                                 {"Arial", 21, true, kBlack},       2, 0, false},
+    {"exponent",    Kind::StaticText,  {56, 232, 165, 30},  "",                                   kResultFont,                       3, 0, false},
+    {"sign",        Kind::StaticText,  {24, 232, 15, 30},   "",                                   kResultFont,                       4, 0, false},
+    {"StaticText1", Kind::StaticText,  {16, 296, 30, 30},   "1.",                                 kResultFont,                       5, 0, false},
+    {"coef",        Kind::StaticText,  {56, 296, 780, 30},  "",                                   kResultFont,                       6, 0, false},
+}};
+// clang-format on
+
+// What a screen reader says of each control.
+struct AccessibleText {
+    const char* control;
+    const char* name;
+    const char* description;
+};
+
+const std::array<AccessibleText, 19> kAccessibleTexts{{
+    {"Label1", "prompt", "Enter a floating point number, then press GO"},
+    {"singleBtn", "single precision", "Store the number in 32-bit single precision"},
+    {"doubleBtn", "double precision", "Store the number in 64-bit double precision"},
+    {"Label3", "binary caption", "Caption of the stored bit pattern"},
+    {"clearBtn", "clear", "Empty the entry and the results"},
+    {"Label2", "heading", "IEEE floating point format"},
+    {"Label4", "sign caption", "Caption of the sign bit"},
+    {"Label5", "exponent caption", "Caption of the exponent field"},
+    {"Label6", "coefficient caption", "Caption of the coefficient field"},
+    {"Label7", "exponent bit range", "Exponent bits, the most significant first"},
+    {"Label8", "coefficient bit range", "Coefficient bits, the one worth one half first"},
+    {"Label9", "value formula", "How the value follows from the fields"},
+    {"number", "number to convert", "Decimal number: digits, a minus sign and one point"},
+    {"bin", "stored bit pattern", "All bits as stored, the sign bit first"},
+    {"GOBtn", "convert", "Convert the number to the chosen format"},
+    {"exponent", "exponent field", "The biased exponent bits"},
+    {"sign", "sign bit", "0 for a positive number, 1 for a negative one"},
+    {"StaticText1", "hidden integer bit", "The leading 1 that is not stored"},
+    {"coef", "coefficient field", "The fraction bits after the binary point"},
 }};
 
 constexpr int kEntryMaxLength = 32;
@@ -244,6 +248,14 @@ void TForm1::BuildControls() {
     Label8 = static_cast<TLabel*>(byName["Label8"]);
     Label9 = static_cast<TLabel*>(byName["Label9"]);
 
+    for (const AccessibleText& accessible : kAccessibleTexts) {
+        QWidget* control = byName[accessible.control];
+        control->setAccessibleName(accessible.name);
+        control->setAccessibleDescription(accessible.description);
+    }
+    for (TStaticText* box : {bin, sign, exponent, coef})
+        box->setSelectable(true);
+
     connect(GOBtn, &QPushButton::clicked, this, [this] { GOBtnClick(GOBtn); });
     connect(clearBtn, &QToolButton::clicked, this, [this] { clearBtnClick(clearBtn); });
     connect(singleBtn, &QToolButton::clicked, this, [this] { singleBtnClick(singleBtn); });
@@ -281,22 +293,41 @@ void TForm1::clearBtnClick(QObject* /*Sender*/) {
 
 void TForm1::GOBtnClick(QObject* /*Sender*/) {
     ClearResults();
+    bool converted = false;
     try {
         const TBitFields fields = DecomposeNumber(ToAnsi(number->text()), selectedFormat());
         sign->setText(QString::fromLatin1(fields.sign));
         exponent->setText(QString::fromLatin1(fields.exponent));
         coef->setText(QString::fromLatin1(fields.coef));
         bin->setText(QString::fromLatin1(fields.bin));
+        converted = true;
     } catch (...) {
         bin->setText("format error");
     }
+    ExplainResult(converted);
 }
 
+// Empties the result boxes; the tooltip that explained them goes too.
 void TForm1::ClearResults() {
     bin->setText(QString());
     sign->setText(QString());
     exponent->setText(QString());
     coef->setText(QString());
+    bin->setToolTip(QString());
+}
+
+// The tooltip of bin explains the result of GO. It never changes the result:
+// should explaining fail, there is just no tooltip.
+void TForm1::ExplainResult(bool converted) {
+    QString tip;
+    try {
+        const std::string text = ToAnsi(number->text());
+        tip = converted ? SuccessToolTip(text, selectedFormat())
+                        : FailureToolTip(text, selectedFormat());
+    } catch (...) {
+        tip.clear();
+    }
+    bin->setToolTip(tip);
 }
 
 void TForm1::ShowExplanation(TFloatFormat format) {

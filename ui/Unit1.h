@@ -55,6 +55,7 @@ protected:
 private:
     void BuildControls();
     void ClearResults();
+    void ExplainResult(bool converted);
     void ShowExplanation(TFloatFormat format);
 };
 
