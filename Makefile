@@ -7,11 +7,17 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 # Debian packages, by what needs them.
-PKGS_BUILD := cmake ninja-build g++ pkg-config libmpfr-dev libgmp-dev libgtest-dev \
-              qt6-base-dev libgl-dev fonts-liberation
+PKGS_BUILD := cmake ninja-build g++ libmpfr-dev libgmp-dev libgtest-dev \
+              qt6-base-dev libgl-dev fonts-liberation desktop-file-utils appstream
 PKGS_BENCH := libbenchmark-dev
 PKGS_FUZZ  := clang libclang-rt-dev
 PKGS_SHOT  := xvfb xauth x11-utils xdotool imagemagick
+PKGS_DEB   := dpkg-dev file
+PKGS_ARM64 := g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
+
+# The second build of `make test`: AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= build-asan
+ASAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -27,7 +33,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench fuzz screenshot clean
+.PHONY: all deps build run test test-asan bench fuzz screenshot deb cross-arm64 clean
 
 all: build
 
@@ -45,6 +51,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-asan
+
+# The same tests built with the sanitizers; any report fails the run.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)"
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	$(call install_missing,$(PKGS_BENCH))
@@ -67,6 +81,24 @@ fuzz: deps
 screenshot: build
 	$(call install_missing,$(PKGS_SHOT))
 	docs/screenshot.sh $(BUILD)/ui/Project1 docs/screenshot.png
+
+# The Debian package, in build-deb/.
+deb: deps
+	$(call install_missing,$(PKGS_DEB))
+	cmake -S . -B build-deb $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack
+	@ls build-deb/*.deb
+
+# The engine and its tests for 64-bit ARM, run under qemu-aarch64.
+cross-arm64:
+	@dpkg --print-foreign-architectures | grep -qx arm64 || $(SUDO) dpkg --add-architecture arm64
+	$(call install_missing,cmake ninja-build $(PKGS_ARM64))
+	cmake -S . -B build-arm64 $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DFPE_BUILD_UI=OFF
+	cmake --build build-arm64 -j $(JOBS)
+	cd build-arm64 && ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build build-*

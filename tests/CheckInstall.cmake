@@ -1,0 +1,31 @@
+# Installs the build into PREFIX and checks that a desktop gets what it needs:
+# the program, its desktop entry, metainfo, icons and documentation.
+# Usage: cmake -DBUILD_DIR=... -DPREFIX=... -P CheckInstall.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(id org.floatformats.viewer)
+foreach(path
+    bin/Project1
+    share/applications/${id}.desktop
+    share/metainfo/${id}.metainfo.xml
+    share/icons/hicolor/32x32/apps/${id}.png
+    share/icons/hicolor/64x64/apps/${id}.png
+    share/icons/hicolor/128x128/apps/${id}.png
+    share/doc/floatformats/screenshot.png)
+  if(NOT EXISTS "${PREFIX}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+# The desktop entry starts the installed program and shows the installed icon.
+file(STRINGS "${PREFIX}/share/applications/${id}.desktop" exec REGEX "^Exec=")
+file(STRINGS "${PREFIX}/share/applications/${id}.desktop" icon REGEX "^Icon=")
+if(NOT exec STREQUAL "Exec=Project1" OR NOT icon STREQUAL "Icon=${id}")
+  message(FATAL_ERROR "desktop entry points elsewhere: ${exec} ${icon}")
+endif()
+message(STATUS "install layout is complete")
