@@ -1,14 +1,15 @@
 #include "Explain.h"
 
-#include <gmp.h>
-
 #include <cstdint>
 #include <stdexcept>
 
 #include "BitFields.h"
+#include "Multiprecision.h"
 
 namespace fpengine {
 namespace {
+
+using detail::MpzValue;
 
 // The stored fields of a pattern.
 struct StoredFields {
@@ -31,18 +32,6 @@ StoredFields Fields(const TStoredBytes& stored, TFloatFormat format) {
             (bits >> coefBits) & ((std::uint64_t{1} << exponentBits) - 1),
             bits & ((std::uint64_t{1} << coefBits) - 1)};
 }
-
-class Mpz {
-public:
-    Mpz() { mpz_init(value_); }
-    ~Mpz() { mpz_clear(value_); }
-    Mpz(const Mpz&) = delete;
-    Mpz& operator=(const Mpz&) = delete;
-    mpz_ptr get() { return value_; }
-
-private:
-    mpz_t value_;
-};
 
 std::string ToDecimal(mpz_ptr value) {
     std::string digits(mpz_sizeinbase(value, 10) + 2, '\0');
@@ -101,7 +90,7 @@ std::string ExactDecimal(const TStoredBytes& stored, TFloatFormat format) {
     if (m == 0)
         return sign + "0";
 
-    Mpz n;
+    MpzValue n;
     mpz_import(n.get(), 1, -1, sizeof m, 0, 0, &m);
     if (e >= 0) {
         mpz_mul_2exp(n.get(), n.get(), static_cast<mp_bitcnt_t>(e));
@@ -109,7 +98,7 @@ std::string ExactDecimal(const TStoredBytes& stored, TFloatFormat format) {
     }
     // m * 2^e = m * 5^-e / 10^-e: the digits of m * 5^-e with the point -e
     // places from the right.
-    Mpz five;
+    MpzValue five;
     mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(-e));
     mpz_mul(n.get(), n.get(), five.get());
     std::string digits = ToDecimal(n.get());

@@ -1,16 +1,18 @@
 #include "NumberText.h"
 
-#include <gmp.h>
-#include <mpfr.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "Multiprecision.h"
+
 namespace fpengine {
 namespace {
+
+using detail::MpfrValue;
+using detail::MpzValue;
 
 // What the parser found in an accepted text: the value is (-1)^negative * D * 10^scale,
 // with D the digits read as one decimal integer.
@@ -114,30 +116,6 @@ public:
 private:
     mpfr_exp_t emin_;
     mpfr_exp_t emax_;
-};
-
-class MpfrValue {
-public:
-    explicit MpfrValue(mpfr_prec_t precision) { mpfr_init2(value_, precision); }
-    ~MpfrValue() { mpfr_clear(value_); }
-    MpfrValue(const MpfrValue&) = delete;
-    MpfrValue& operator=(const MpfrValue&) = delete;
-    mpfr_ptr get() { return value_; }
-
-private:
-    mpfr_t value_;
-};
-
-class MpzValue {
-public:
-    MpzValue() { mpz_init(value_); }
-    ~MpzValue() { mpz_clear(value_); }
-    MpzValue(const MpzValue&) = delete;
-    MpzValue& operator=(const MpzValue&) = delete;
-    mpz_ptr get() { return value_; }
-
-private:
-    mpz_t value_;
 };
 
 // An accepted text reduced to (-1)^negative * digits * 10^scale, where digits

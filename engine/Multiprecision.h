@@ -1,0 +1,34 @@
+// Owning wrappers of GMP and MPFR numbers, for the engine's own sources; the
+// public headers do not include this one.
+#pragma once
+
+#include <gmp.h>
+#include <mpfr.h>
+
+namespace fpengine::detail {
+
+class MpfrValue {
+public:
+    explicit MpfrValue(mpfr_prec_t precision) { mpfr_init2(value_, precision); }
+    ~MpfrValue() { mpfr_clear(value_); }
+    MpfrValue(const MpfrValue&) = delete;
+    MpfrValue& operator=(const MpfrValue&) = delete;
+    mpfr_ptr get() { return value_; }
+
+private:
+    mpfr_t value_;
+};
+
+class MpzValue {
+public:
+    MpzValue() { mpz_init(value_); }
+    ~MpzValue() { mpz_clear(value_); }
+    MpzValue(const MpzValue&) = delete;
+    MpzValue& operator=(const MpzValue&) = delete;
+    mpz_ptr get() { return value_; }
+
+private:
+    mpz_t value_;
+};
+
+}  // namespace fpengine::detail
