@@ -95,20 +95,23 @@ BinaryFormat FormatOf(TFloatFormat format) {
     return {layout.precision(), layout.bias()};
 }
 
-// Sets MPFR's exponent range to a format's, and restores the caller's range on
-// every way out. In MPFR's terms (significand in [1/2, 1)) the largest finite
-// value is below 2^(bias + 1), and the smallest subnormal, 2^(2 - bias - precision),
-// is 0.5 * 2^(3 - bias - precision); for the extended format that is 16384 and -16444.
+// Sets MPFR's exponent range to a format's, and restores the caller's range
+// and flags on every way out. In MPFR's terms (significand in [1/2, 1)) the
+// largest finite value is below 2^(bias + 1), and the smallest subnormal,
+// 2^(2 - bias - precision), is 0.5 * 2^(3 - bias - precision); for the extended
+// format that is 16384 and -16444.
 class ExponentRange {
 public:
     explicit ExponentRange(const BinaryFormat& format)
-        : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+        : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()), flags_(mpfr_flags_save()) {
         mpfr_set_emin(3 - format.bias - format.precision);
         mpfr_set_emax(format.bias + 1);
+        mpfr_clear_flags();
     }
     ~ExponentRange() {
         mpfr_set_emin(emin_);
         mpfr_set_emax(emax_);
+        mpfr_flags_restore(flags_, MPFR_FLAGS_ALL);
     }
     ExponentRange(const ExponentRange&) = delete;
     ExponentRange& operator=(const ExponentRange&) = delete;
@@ -116,6 +119,7 @@ public:
 private:
     mpfr_exp_t emin_;
     mpfr_exp_t emax_;
+    mpfr_flags_t flags_;
 };
 
 // An accepted text reduced to (-1)^negative * digits * 10^scale, where digits
@@ -163,7 +167,6 @@ std::optional<TExtended> RoundDecimal(const CanonicalDecimal& decimal, const Bin
 
     const ExponentRange range(format);
     MpfrValue x(format.precision);
-    mpfr_clear_flags();
     int inexact = mpfr_strtofr(x.get(), canonical.c_str(), nullptr, 10, MPFR_RNDN);
     inexact = mpfr_check_range(x.get(), inexact, MPFR_RNDN);
     mpfr_subnormalize(x.get(), inexact, MPFR_RNDN);

@@ -248,14 +248,18 @@ TEST(StrToFloat, ReadsAMillionDigits) {
 }
 
 // The conversion sets MPFR's exponent range for itself and hands the caller's
-// back, also when it fails.
+// range and flags back, also when it fails.
 TEST(StrToFloat, RestoresTheMpfrExponentRange) {
     mpfr_set_emin(-1000);
     mpfr_set_emax(1000);
+    mpfr_clear_flags();
+    mpfr_set_nanflag();
     StrToFloat("1e-4950");
     EXPECT_THROW(StrToFloat("1e4950"), EConvertError);
     EXPECT_EQ(mpfr_get_emin(), -1000);
     EXPECT_EQ(mpfr_get_emax(), 1000);
+    EXPECT_EQ(mpfr_flags_save(), MPFR_FLAGS_NAN);
+    mpfr_clear_flags();
     mpfr_set_emin(mpfr_get_emin_min());
     mpfr_set_emax(mpfr_get_emax_max());
 }
