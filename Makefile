@@ -74,7 +74,7 @@ fuzz: deps
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"
 	cmake --build build-fuzz -j $(JOBS) --target decompose_fuzzer
 	mkdir -p build-fuzz/corpus fuzz/findings
-	build-fuzz/fuzz/decompose_fuzzer build-fuzz/corpus fuzz/corpus \
+	build-fuzz/fuzz/decompose_fuzzer build-fuzz/corpus fuzz/corpus -dict=fuzz/decompose.dict \
 	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/findings/ -print_final_stats=1
 
 # Regenerates docs/screenshot.png from the real program under Xvfb.
