@@ -17,7 +17,7 @@ namespace {
 enum class Kind { Label, Edit, Button, SpeedButton, StaticText };
 
 struct FontSpec {
-    const char* family;  // nullptr: the window font
+    const char* family;  // nullptr: the control keeps the window font
     int pixelSize;
     bool bold;
     QColor colour;
@@ -41,7 +41,8 @@ const QColor kBlack(0, 0, 0);
 const QColor kNavy(0, 0, 128);
 const QColor kRed(255, 0, 0);
 
-const FontSpec kWindowFont{nullptr, 15, false, kBlack};
+const FontSpec kFormFont{"Arial", 15, false, kBlack};
+const FontSpec kWindowFont{nullptr, 0, false, kBlack};  // inherited from the window
 const FontSpec kResultFont{"Courier New", 21, true, kBlack};
 
 // The window's controls in creation order.
@@ -102,7 +103,7 @@ const std::array<AccessibleText, 19> kAccessibleTexts{{
 constexpr int kEntryMaxLength = 32;
 
 QFont MakeFont(const FontSpec& spec) {
-    QFont font(spec.family ? spec.family : "Arial");
+    QFont font(spec.family);
     font.setPixelSize(spec.pixelSize);
     font.setBold(spec.bold);
     font.setHintingPreference(QFont::PreferFullHinting);
@@ -182,11 +183,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("Form1");
     setWindowTitle("INTEL floating point formats");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/MAINICON"));
-    setFont(MakeFont(kWindowFont));
-    SetTextColour(this, kWindowFont.colour);
+    setFont(MakeFont(kFormFont));
+    SetTextColour(this, kFormFont.colour);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
