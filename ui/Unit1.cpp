@@ -102,10 +102,10 @@ const std::array<AccessibleText, 19> kAccessibleTexts{{
 
 constexpr int kEntryMaxLength = 32;
 
-QFont MakeFont(const FontSpec& spec) {
-    QFont font(spec.family);
-    font.setPixelSize(spec.pixelSize);
-    font.setBold(spec.bold);
+QFont MakeFont(const FontSpec& style) {
+    QFont font(style.family);
+    font.setPixelSize(style.pixelSize);
+    font.setBold(style.bold);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
