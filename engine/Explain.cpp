@@ -139,8 +139,8 @@ std::string FailureReason(const std::string& text, TFloatFormat format) {
         return "not a number from character " + std::to_string(e.position() + 1) + " on (" + what +
                ")";
     } catch (const EOverflow&) {
-        return std::string("beyond the largest ") + (format == ffSingle ? "single" : "double") +
-               ", " + LargestFiniteText(format);
+        return std::string("beyond the largest ") + FormatLayout(format).name + ", " +
+               LargestFiniteText(format);
     }
 }
 

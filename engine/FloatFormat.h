@@ -18,6 +18,7 @@ enum TFloatFormat {
 // One row of the format table.
 struct TFormatLayout {
     TFloatFormat format;
+    const char* name;          // "single" or "double"
     std::size_t bytes;         // stored bytes
     std::size_t bits;          // length of the bit string
     std::size_t signPos;       // position of the sign bit
@@ -39,9 +40,9 @@ struct TFormatLayout {
 
 // The constant format table, indexed by TFloatFormat.
 inline constexpr std::array<TFormatLayout, 2> FormatTable{{
-    {ffSingle, 4, 32, 1, 2, 9, 10, 32, "E=[E7..E0]", "M=[M1..M23]",
+    {ffSingle, "single", 4, 32, 1, 2, 9, 10, 32, "E=[E7..E0]", "M=[M1..M23]",
      "value = (-1)^S*(1.M)*2^(E-127)"},
-    {ffDouble, 8, 64, 1, 2, 12, 13, 64, "E=[E10..E0]", "M=[M1..M52]",
+    {ffDouble, "double", 8, 64, 1, 2, 12, 13, 64, "E=[E10..E0]", "M=[M1..M52]",
      "value = (-1)^S*(1.M)*2^(E-1023)"},
 }};
 

@@ -243,9 +243,9 @@ TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
         if (coefficient >= (std::uint64_t{1} << (p - 1))) {
             biased = quantum + (p - 1) + bias;
             if (biased >= 2 * bias + 1) {
-                throw EOverflow(std::string("the value is beyond the largest ") +
-                                    (format == ffSingle ? "single" : "double"),
-                                format);
+                throw EOverflow(
+                    std::string("the value is beyond the largest ") + FormatLayout(format).name,
+                    format);
             }
             coefficient -= std::uint64_t{1} << (p - 1);  // drop the hidden bit
         }
@@ -265,7 +265,7 @@ TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format) {
     const std::optional<TExtended> value = RoundDecimal(Canonicalize(text), FormatOf(format));
     if (!value) {
         throw EOverflow(std::string("rounded straight, the value is beyond the largest ") +
-                            (format == ffSingle ? "single" : "double"),
+                            FormatLayout(format).name,
                         format);
     }
     return StoreInFormat(*value, format);  // exact: the value is already in the format

@@ -104,8 +104,7 @@ TEST(X87Differential, AgreesWithTheX87Unit) {
             const x87::Result actual = Engine(text, format);
             if (expected.outcome != actual.outcome || expected.bin != actual.bin) {
                 ++mismatches;
-                ADD_FAILURE() << '"' << text << "\" as "
-                              << (format == ffSingle ? "single" : "double") << ": engine "
+                ADD_FAILURE() << '"' << text << "\" as " << FormatLayout(format).name << ": engine "
                               << static_cast<int>(actual.outcome) << ' ' << actual.bin << ", x87 "
                               << static_cast<int>(expected.outcome) << ' ' << expected.bin;
             }

@@ -17,10 +17,6 @@ QString Wrapped(const std::string& digits) {
     return lines.join("\n    ");
 }
 
-const char* FormatName(TFloatFormat format) {
-    return format == ffSingle ? "single" : "double";
-}
-
 }  // namespace
 
 QString SuccessToolTip(const std::string& text, TFloatFormat format) {
@@ -38,10 +34,10 @@ QString SuccessToolTip(const std::string& text, TFloatFormat format) {
                      Wrapped(ExactDecimal(straight, format));
         }
     } catch (const EOverflow&) {
-        direct = QString("beyond the largest %1").arg(FormatName(format));
+        direct = QString("beyond the largest %1").arg(FormatLayout(format).name);
     }
     if (!direct.isEmpty()) {
-        lines << QString("rounded straight to %1: %2").arg(FormatName(format), direct);
+        lines << QString("rounded straight to %1: %2").arg(FormatLayout(format).name, direct);
         lines << "the extended intermediate rounded it the other way";
     }
     return lines.join('\n');
