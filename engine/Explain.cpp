@@ -112,7 +112,7 @@ std::string ExactDecimal(const TStoredBytes& stored, TFloatFormat format) {
 }
 
 const char* LargestFiniteText(TFloatFormat format) {
-    return format == ffSingle ? "3.4028234663852886e38" : "1.7976931348623157e308";
+    return FormatLayout(format).largestText;
 }
 
 std::string FailureReason(const std::string& text, TFloatFormat format) {

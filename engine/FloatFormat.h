@@ -29,6 +29,7 @@ struct TFormatLayout {
     const char* exponentText;  // exponent range text shown beside the exponent box
     const char* coefText;      // coefficient range text shown beside the coefficient box
     const char* formulaText;   // the value formula
+    const char* largestText;   // the largest finite value, as a short decimal text
 
     constexpr std::size_t exponentBits() const { return expLast - expFirst + 1; }
     constexpr std::size_t coefBits() const { return coefLast - coefFirst + 1; }
@@ -41,10 +42,25 @@ struct TFormatLayout {
 // The constant format table, indexed by TFloatFormat.
 inline constexpr std::array<TFormatLayout, 2> FormatTable{{
     {ffSingle, "single", 4, 32, 1, 2, 9, 10, 32, "E=[E7..E0]", "M=[M1..M23]",
-     "value = (-1)^S*(1.M)*2^(E-127)"},
+     "value = (-1)^S*(1.M)*2^(E-127)", "3.4028234663852886e38"},
     {ffDouble, "double", 8, 64, 1, 2, 12, 13, 64, "E=[E10..E0]", "M=[M1..M52]",
-     "value = (-1)^S*(1.M)*2^(E-1023)"},
+     "value = (-1)^S*(1.M)*2^(E-1023)", "1.7976931348623157e308"},
 }};
+
+// What every row must satisfy: it sits at its format's index, the bit string
+// covers the stored bytes, and sign, exponent and coefficient follow one
+// another without a gap up to the last bit.
+constexpr bool FormatTableIsConsistent() {
+    for (std::size_t i = 0; i < FormatTable.size(); ++i) {
+        const TFormatLayout& row = FormatTable[i];
+        if (static_cast<std::size_t>(row.format) != i || row.bits != 8 * row.bytes ||
+            row.signPos != 1 || row.expFirst != row.signPos + 1 ||
+            row.coefFirst != row.expLast + 1 || row.coefLast != row.bits)
+            return false;
+    }
+    return true;
+}
+static_assert(FormatTableIsConsistent());
 
 // The table row of a format.
 constexpr const TFormatLayout& FormatLayout(TFloatFormat format) {

@@ -315,13 +315,19 @@ TEST(BitFields, ReadsTheStoredBytesMostSignificantFirst) {
     EXPECT_THROW(SplitBitFields("0101", ffDouble), std::invalid_argument);
 }
 
-TEST(FormatTable, HoldsTheExplanationTexts) {
-    EXPECT_STREQ(FormatLayout(ffSingle).exponentText, "E=[E7..E0]");
-    EXPECT_STREQ(FormatLayout(ffSingle).coefText, "M=[M1..M23]");
-    EXPECT_STREQ(FormatLayout(ffSingle).formulaText, "value = (-1)^S*(1.M)*2^(E-127)");
-    EXPECT_STREQ(FormatLayout(ffDouble).exponentText, "E=[E10..E0]");
-    EXPECT_STREQ(FormatLayout(ffDouble).coefText, "M=[M1..M52]");
-    EXPECT_STREQ(FormatLayout(ffDouble).formulaText, "value = (-1)^S*(1.M)*2^(E-1023)");
+// The explanation texts describe the fields that the split really gives: the
+// range texts count its bits, and the formula's bias is the exponent of 1.
+TEST(FormatTable, ExplanationTextsDescribeTheFieldSplit) {
+    for (const TFormatLayout& layout : FormatTable) {
+        SCOPED_TRACE(layout.name);
+        const TBitFields one = DecomposeNumber("1", layout.format);
+        const std::size_t exponentBits = one.exponent.size();
+        EXPECT_EQ(layout.exponentText, "E=[E" + std::to_string(exponentBits - 1) + "..E0]");
+        EXPECT_EQ(layout.coefText, "M=[M1..M" + std::to_string(one.coef.size()) + "]");
+        const unsigned long bias = std::stoul(one.exponent, nullptr, 2);
+        EXPECT_EQ(layout.formulaText, "value = (-1)^S*(1.M)*2^(E-" + std::to_string(bias) + ")");
+        EXPECT_EQ(exponentBits + one.coef.size() + 1, 8 * layout.bytes);
+    }
 }
 
 }  // namespace
