@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@ struct ParsedDecimal {
     std::string_view fracDigits;
     std::int64_t scale = 0;
 };
+
+// Exponent digits are read until the running value reaches this.
+constexpr std::int64_t kExponentReadLimit = 500;
+
+// Bits of the extended significand below its integer bit.
+constexpr int kExtendedFractionBits = TExtended::kPrecision - 1;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -65,8 +72,8 @@ ParsedDecimal Parse(std::string_view text) {
             negativeExponent = text[i] == '-';
             ++i;
         }
-        // Reading stops right after the digit that brings the value to 500 or more.
-        while (i < n && IsDigit(text[i]) && exponent < 500) {
+        // Reading stops right after the digit that brings the value to the limit or more.
+        while (i < n && IsDigit(text[i]) && exponent < kExponentReadLimit) {
             exponent = exponent * 10 + (text[i] - '0');
             ++i;
         }
@@ -88,7 +95,7 @@ struct BinaryFormat {
     int bias;
 };
 
-constexpr BinaryFormat kExtendedFormat{64, TExtended::kBias};
+constexpr BinaryFormat kExtendedFormat{TExtended::kPrecision, TExtended::kBias};
 
 BinaryFormat FormatOf(TFloatFormat format) {
     const TFormatLayout& layout = FormatLayout(format);
@@ -178,13 +185,13 @@ std::optional<TExtended> RoundDecimal(const CanonicalDecimal& decimal, const Bin
     // x = sig * 2^e2, with sig an integer of `precision` bits whose top bit is
     // set; widen sig to the extended format's 64 bits.
     MpzValue z;
-    const int widen = 64 - format.precision;
+    const int widen = TExtended::kPrecision - format.precision;
     const mpfr_exp_t e2 = mpfr_get_z_2exp(z.get(), x.get()) - widen;
     std::uint64_t sig = 0;
     mpz_export(&sig, nullptr, -1, sizeof sig, 0, 0, z.get());
     sig <<= widen;
     // Extended normal: value = sig * 2^(E - 16383 - 63).
-    const std::int64_t biased = e2 + TExtended::kBias + 63;
+    const std::int64_t biased = e2 + TExtended::kBias + kExtendedFractionBits;
     if (biased >= 1) {
         result.exponent = static_cast<std::uint16_t>(biased);
         result.significand = sig;
@@ -196,14 +203,18 @@ std::optional<TExtended> RoundDecimal(const CanonicalDecimal& decimal, const Bin
     return result;
 }
 
-// sig * 2^-shift rounded to an integer, ties to even.
+// sig * 2^-shift rounded to an integer, ties to even. Narrowing never widens,
+// so shift is never negative; any shift past the width leaves at most a sticky
+// remainder below one half.
 std::uint64_t RoundShift(std::uint64_t sig, int shift) {
-    if (shift <= 0)
-        return sig << -shift;
-    if (shift > 64)
+    constexpr int kWidth = 64;
+    assert(shift >= 0);
+    if (shift == 0)
+        return sig;
+    if (shift > kWidth)
         return 0;  // below half of one unit
-    const std::uint64_t kept = shift == 64 ? 0 : sig >> shift;
-    const std::uint64_t rest = shift == 64 ? sig : sig & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t kept = shift == kWidth ? 0 : sig >> shift;
+    const std::uint64_t rest = shift == kWidth ? sig : sig & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     if (rest > half || (rest == half && (kept & 1) != 0))
         return kept + 1;
@@ -231,8 +242,9 @@ TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
     int biased = 0;
     if (value.significand != 0) {
         // value = sig * 2^e2, and its leading bit is worth 2^lead.
-        const int e2 = (value.exponent == 0 ? 1 : value.exponent) - TExtended::kBias - 63;
-        const int lead = e2 + 63 - std::countl_zero(value.significand);
+        const int e2 =
+            (value.exponent == 0 ? 1 : value.exponent) - TExtended::kBias - kExtendedFractionBits;
+        const int lead = e2 + kExtendedFractionBits - std::countl_zero(value.significand);
         // The unit of the last place of the result, normal or subnormal.
         int quantum = std::max(lead, minExponent) - (p - 1);
         coefficient = RoundShift(value.significand, quantum - e2);

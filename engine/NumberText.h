@@ -45,12 +45,13 @@ namespace fpengine {
 
 // A value of the x87 80-bit extended format, field by field.
 struct TExtended {
+    static constexpr int kPrecision = 64;  // significand bits, the explicit integer bit included
     static constexpr int kBias = 16383;
     static constexpr int kMaxExponent = 32766;  // largest biased exponent of a finite value
 
     bool negative = false;
     std::uint16_t exponent = 0;     // biased; 0 for zero and subnormals
-    std::uint64_t significand = 0;  // explicit integer bit at bit 63 for normal values
+    std::uint64_t significand = 0;  // explicit integer bit at the top (bit 63) for normal values
 
     friend bool operator==(const TExtended&, const TExtended&) = default;
 };
@@ -80,7 +81,7 @@ private:
 // The value is beyond the largest finite value of the chosen format.
 class EOverflow : public std::runtime_error {
 public:
-    explicit EOverflow(const std::string& what, TFloatFormat format = ffSingle)
+    EOverflow(const std::string& what, TFloatFormat format)
         : std::runtime_error(what), format_(format) {}
 
     TFloatFormat format() const { return format_; }
