@@ -1,6 +1,7 @@
 // The working window, driven only through real events: typing into the entry
 // box, pasting from its context menu, clicks on the buttons, and keys on a
 // focused "GO".
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTestEventList>
@@ -274,13 +275,13 @@ void WindowEventsTest::keysWhileGoHasTheFocusPassUntouched() {
 
 void WindowEventsTest::conversionIgnoresTheLocale() {
     const QLocale previous;
+    const auto restoreLocale = qScopeGuard([&previous] { QLocale::setDefault(previous); });
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     DecimalSeparator = ',';  // whatever it was, start-up fixes it at '.'
     auto form = ShowWindow();
     QTest::keyClicks(form->number, "0.5");
     Go(*form);
     QCOMPARE(form->bin->text(), QString("00111111000000000000000000000000"));
-    QLocale::setDefault(previous);
 }
 
 QTEST_MAIN(WindowEventsTest)

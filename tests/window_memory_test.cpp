@@ -1,4 +1,5 @@
 // Pressing GO over and over on varied input must not make the process grow.
+#include <unistd.h>
 #include <QFile>
 #include <QTest>
 
@@ -6,13 +7,14 @@
 
 namespace {
 
-// Resident set size in bytes, from /proc.
+// Resident set size in bytes, from /proc, which counts it in pages.
 qint64 ResidentBytes() {
+    static const qint64 kPageBytes = sysconf(_SC_PAGESIZE);
     QFile statm("/proc/self/statm");
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : -1;
+    return fields.size() > 1 ? fields[1].toLongLong() * kPageBytes : -1;
 }
 
 }  // namespace
