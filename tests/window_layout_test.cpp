@@ -14,6 +14,7 @@ private slots:
     void controls_data();
     void controls();
     void explanationLabelsFollowTheirText();
+    void labelsFollowTextSetThroughQLabel();
     void frame();
     void fontsResolveToMetricCompatibleFamilies();
     void focusStartsInTheEmptyEntry();
@@ -112,6 +113,29 @@ void WindowLayoutTest::explanationLabelsFollowTheirText() {
     }
     QCOMPARE(form.findChild<QLabel*>("Label7")->pos(), QPoint(136, 208));
     QCOMPARE(form.findChild<QLabel*>("Label8")->pos(), QPoint(152, 272));
+}
+
+// QLabel::setText and setNum are not virtual; a label sized by its text
+// follows them all the same, shown or hidden at the time.
+void WindowLayoutTest::labelsFollowTextSetThroughQLabel() {
+    const QString longText = "a much longer text than before";
+    {
+        auto form = ShowWindow();
+        QLabel* label = form->Label7;
+        const QFontMetrics metrics(label->font());
+        label->QLabel::setText(longText);
+        QTRY_COMPARE(label->width(), metrics.horizontalAdvance(longText));
+        label->setNum(7);
+        QTRY_COMPARE(label->width(), metrics.horizontalAdvance("7"));
+        form->Label9->QLabel::setText("x");
+        QTest::qWait(20);
+        QCOMPARE(form->Label9->width(), 825);  // a fixed box keeps its size
+    }
+    TForm1 hidden;
+    QLabel* label = hidden.Label8;
+    label->QLabel::setText(longText);
+    hidden.show();
+    QCOMPARE(label->width(), QFontMetrics(label->font()).horizontalAdvance(longText));
 }
 
 void WindowLayoutTest::frame() {
@@ -253,6 +277,7 @@ void WindowLayoutTest::icon() {
     const int height = inkBottom - inkTop + 1;
     QVERIFY2(height >= 15 && height <= 19, qPrintable(QString::number(height)));
     QVERIFY(inkTop >= 5 && inkBottom <= 26);
+    SetUpApplication();  // the window inherits the application's icon
     TForm1 form;
     QVERIFY(!form.windowIcon().isNull());
 }

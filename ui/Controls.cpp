@@ -6,12 +6,25 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <memory>
+
+namespace {
+
+// Faces of the toggling speed buttons: white up, mid grey down. Black text
+// reads on both (7:1 on the down face).
+const QColor kUpFace(255, 255, 255);
+const QColor kDownFace(140, 140, 140);
+
+}  // namespace
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (parent != nullptr)
+        parent->installEventFilter(this);  // later parents: see event()
 }
 
 void TLabel::setAutoSize(bool on) {
@@ -28,6 +41,34 @@ void TLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitToText();
+}
+
+// QLabel::setText is not virtual. What it does announce is a changed size hint:
+// the parent gets a LayoutRequest while it is visible, and a hidden label is
+// shown again before it is painted. Both refit the box.
+bool TLabel::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ParentAboutToChange:
+            if (parentWidget() != nullptr)
+                parentWidget()->removeEventFilter(this);
+            break;
+        case QEvent::ParentChange:
+            if (parentWidget() != nullptr)
+                parentWidget()->installEventFilter(this);
+            break;
+        case QEvent::Show:
+            fitToText();
+            break;
+        default:
+            break;
+    }
+    return QLabel::event(event);
+}
+
+bool TLabel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::LayoutRequest)
+        fitToText();
+    return QLabel::eventFilter(watched, event);
 }
 
 // The box is exactly as wide as the text and as high as a line of the font.
@@ -61,11 +102,39 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
+    UpdateFacePalettes();
 }
 
 void TSpeedButton::setGroupIndex(int index) {
-    groupIndex_ = index;
     setCheckable(index > 0);
+}
+
+void TSpeedButton::paintEvent(QPaintEvent* event) {
+    if (!isCheckable()) {
+        QToolButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.palette = isChecked() ? downPalette_ : upPalette_;
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+void TSpeedButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        UpdateFacePalettes();
+}
+
+// Kept as members, not made anew for each paint: the style caches what it
+// draws under the palette's identity, and a new palette every paint would
+// fill that cache.
+void TSpeedButton::UpdateFacePalettes() {
+    upPalette_ = palette();
+    upPalette_.setColor(QPalette::Button, kUpFace);
+    downPalette_ = palette();
+    downPalette_.setColor(QPalette::Button, kDownFace);
 }
 
 TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {

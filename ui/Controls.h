@@ -11,20 +11,23 @@
 class QMenu;
 
 // A text on the window's background. It sizes itself to its text unless
-// autoSize is off, and never takes the focus.
+// autoSize is off, and never takes the focus. setText() fits the box at once;
+// text set through QLabel itself (QLabel::setText, setNum) fits it as soon as
+// Qt reports the label's size hint changed, before the label is painted.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TLabel(QWidget* parent = nullptr);
 
     void setAutoSize(bool on);
-    bool autoSize() const { return autoSize_; }
 
 public slots:
     void setText(const QString& text);
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitToText();
@@ -52,7 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A button that never takes the focus. Buttons of one group (groupIndex > 0)
+// A button that never takes the focus. Buttons of one group (group index > 0)
 // toggle: exactly one of them is down, and a click on the one already down
 // leaves it down. Every completed click emits clicked() after the state changed.
 class TSpeedButton : public QToolButton {
@@ -60,12 +63,20 @@ class TSpeedButton : public QToolButton {
 public:
     explicit TSpeedButton(QWidget* parent = nullptr);
 
-    int groupIndex() const { return groupIndex_; }
     void setGroupIndex(int index);  // the window puts the buttons of a group together
     bool down() const { return isChecked(); }
 
+protected:
+    // A button of a group draws its up face light and its down face dark, so
+    // that which one is down stands out by 3:1 in luminance at least.
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
-    int groupIndex_ = 0;
+    void UpdateFacePalettes();
+
+    QPalette upPalette_;
+    QPalette downPalette_;
 };
 
 // A windowed text box with a sunken border. It shows its text left-aligned

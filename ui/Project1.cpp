@@ -1,6 +1,5 @@
 // The program's entry: the application object, the main window, the event loop.
 #include <QApplication>
-#include <QIcon>
 
 #include "Unit1.h"
 
@@ -9,9 +8,7 @@ int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
     QApplication application(argc, argv);
-    // The platform's title rule, applied to this executable's name.
-    QApplication::setApplicationName(ApplicationTitle(QApplication::applicationFilePath()));
-    QApplication::setWindowIcon(QIcon(":/MAINICON"));
+    SetUpApplication();
 
     TForm1 Form1;
     Form1.show();
