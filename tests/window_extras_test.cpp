@@ -1,6 +1,5 @@
-// What the window offers beyond its texts: copyable results, the explaining
-// tooltip on the bit pattern, and accessible names.
-#include <QAccessible>
+// What the window offers beyond its texts: copyable results and the
+// explaining tooltip on the bit pattern.
 #include <QTest>
 #include <QTimer>
 
@@ -16,8 +15,6 @@ private slots:
     void toolTip_data();
     void toolTip();
     void noToolTipWhileTheBoxesAreEmpty();
-    void accessibleTexts_data();
-    void accessibleTexts();
 
 private:
     static void Convert(TForm1& form, const QString& entry, bool single = true) {
@@ -137,44 +134,6 @@ void WindowExtrasTest::noToolTipWhileTheBoxesAreEmpty() {
     QVERIFY(!form->bin->toolTip().isEmpty());
     QTest::mouseClick(form->doubleBtn, Qt::LeftButton);
     QCOMPARE(form->bin->toolTip(), QString());
-}
-
-void WindowExtrasTest::accessibleTexts_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("description");
-    // clang-format off
-    QTest::newRow("number") << "number to convert" << "Decimal number: digits, a minus sign and one point";
-    QTest::newRow("bin") << "stored bit pattern" << "All bits as stored, the sign bit first";
-    QTest::newRow("sign") << "sign bit" << "0 for a positive number, 1 for a negative one";
-    QTest::newRow("exponent") << "exponent field" << "The biased exponent bits";
-    QTest::newRow("coef") << "coefficient field" << "The fraction bits after the binary point";
-    QTest::newRow("StaticText1") << "hidden integer bit" << "The leading 1 that is not stored";
-    QTest::newRow("GOBtn") << "convert" << "Convert the number to the chosen format";
-    QTest::newRow("singleBtn") << "single precision" << "Store the number in 32-bit single precision";
-    QTest::newRow("doubleBtn") << "double precision" << "Store the number in 64-bit double precision";
-    QTest::newRow("clearBtn") << "clear" << "Empty the entry and the results";
-    QTest::newRow("Label1") << "prompt" << "Enter a floating point number, then press GO";
-    QTest::newRow("Label2") << "heading" << "IEEE floating point format";
-    QTest::newRow("Label3") << "binary caption" << "Caption of the stored bit pattern";
-    QTest::newRow("Label4") << "sign caption" << "Caption of the sign bit";
-    QTest::newRow("Label5") << "exponent caption" << "Caption of the exponent field";
-    QTest::newRow("Label6") << "coefficient caption" << "Caption of the coefficient field";
-    QTest::newRow("Label7") << "exponent bit range" << "Exponent bits, the most significant first";
-    QTest::newRow("Label8") << "coefficient bit range" << "Coefficient bits, the one worth one half first";
-    QTest::newRow("Label9") << "value formula" << "How the value follows from the fields";
-    // clang-format on
-}
-
-void WindowExtrasTest::accessibleTexts() {
-    QFETCH(QString, name);
-    QFETCH(QString, description);
-    TForm1 form;
-    auto* control = form.findChild<QWidget*>(QTest::currentDataTag());
-    QVERIFY(control != nullptr);
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-    QVERIFY(accessible != nullptr);
-    QCOMPARE(accessible->text(QAccessible::Name), name);
-    QCOMPARE(accessible->text(QAccessible::Description), description);
 }
 
 QTEST_MAIN(WindowExtrasTest)

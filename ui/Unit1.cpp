@@ -1,14 +1,17 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMap>
+#include <QPixmap>
 #include <algorithm>
 #include <array>
 #include <vector>
 
+#include "Accessibility.h"
 #include "BitFields.h"
 #include "ResultToolTip.h"
 
@@ -32,9 +35,15 @@ struct ControlRow {
     const char* text;
     FontSpec font;
     int tabOrder;
-    int group;             // speed buttons: group index, 0 for none
-    bool down;             // speed buttons: down at start
-    bool autoSize = true;  // labels: the box follows the text
+    int group;  // speed buttons: group index, 0 for none
+    bool down;  // speed buttons: down at start
+    // What assistive technology reads besides the visible text. A name is
+    // given only where the visible text alone would not say what the control
+    // is, and it always contains that text, so voice control finds it.
+    const char* accessibleName;  // nullptr: the visible text is the name
+    const char* description;
+    const char* shortcut = nullptr;  // buttons: the key that clicks them, named in the tooltip
+    bool autoSize = true;            // labels: the box follows the text
 };
 
 const QColor kBlack(0, 0, 0);
@@ -48,57 +57,51 @@ const FontSpec kResultFont{"Courier New", 21, true, kBlack};
 // The window's controls in creation order.
 // clang-format off
 const std::array<ControlRow, 19> kLayout{{
-    // name          kind               left top  width height text                                  font                              tab group down  autoSize
-    {"Label1",      Kind::Label,       {16, 64, 216, 17},   "enter floating point number, press", kWindowFont,                      -1, 0, false},
-    {"singleBtn",   Kind::SpeedButton, {776, 88, 57, 30},   "single",                             kWindowFont,                      -1, 1, true},
-    {"doubleBtn",   Kind::SpeedButton, {832, 88, 57, 30},   "double",                             kWindowFont,                      -1, 1, false},
-    {"Label3",      Kind::Label,       {16, 128, 39, 17},   "binary",                             kWindowFont,                      -1, 0, false},
-    {"clearBtn",    Kind::SpeedButton, {736, 120, 23, 22},  "X",                                  {"Arial", 24, true, kRed},        -1, 0, false},
-    {"Label2",      Kind::Label,       {16, 16, 164, 17},   "IEEE floating point format",         {"Arial", 15, false, kNavy},      -1, 0, false},
-    {"Label4",      Kind::Label,       {16, 208, 27, 17},   "sign",                               kWindowFont,                      -1, 0, false},
-    {"Label5",      Kind::Label,       {56, 208, 59, 17},   "exponent",                           kWindowFont,                      -1, 0, false},
-    {"Label6",      Kind::Label,       {56, 272, 66, 17},   "coefficient",                        kWindowFont,                      -1, 0, false},
-    {"Label7",      Kind::Label,       {136, 208, 43, 17},  "",                                   kWindowFont,                      -1, 0, false},
-    {"Label8",      Kind::Label,       {152, 272, 43, 17},  "",                                   kWindowFont,                      -1, 0, false},
-    {"Label9",      Kind::Label,       {16, 344, 825, 32},  "",                                   {"Courier New", 32, true, kBlack}, -1, 0, false, false},
-    {"number",      Kind::Edit,        {16, 88, 745, 30},   "",                                   {"Arial", 19, true, kBlack},       0, 0, false},
-    {"bin",         Kind::StaticText,  {16, 152, 873, 30},  "",                                   kResultFont,                       1, 0, false},
-    {"GOBtn",       Kind::Button,      {240, 56, 49, 25},   "GO",                                 {"Arial", 21, true, kBlack},       2, 0, false},
-    {"exponent",    Kind::StaticText,  {56, 232, 165, 30},  "",                                   kResultFont,                       3, 0, false},
-    {"sign",        Kind::StaticText,  {24, 232, 15, 30},   "",                                   kResultFont,                       4, 0, false},
-    {"StaticText1", Kind::StaticText,  {16, 296, 30, 30},   "1.",                                 kResultFont,                       5, 0, false},
-    {"coef",        Kind::StaticText,  {56, 296, 780, 30},  "",                                   kResultFont,                       6, 0, false},
+    // name          kind               left top  width height text                                  font                              tab group down
+    {"Label1",      Kind::Label,       {16, 64, 216, 17},   "enter floating point number, press", kWindowFont,                      -1, 0, false,
+     nullptr, "Enter a floating point number, then press GO"},
+    {"singleBtn",   Kind::SpeedButton, {776, 88, 57, 30},   "single",                             kWindowFont,                      -1, 1, true,
+     "single precision", "Store the number in 32-bit single precision", "Alt+S"},
+    {"doubleBtn",   Kind::SpeedButton, {832, 88, 57, 30},   "double",                             kWindowFont,                      -1, 1, false,
+     "double precision", "Store the number in 64-bit double precision", "Alt+D"},
+    {"Label3",      Kind::Label,       {16, 128, 39, 17},   "binary",                             kWindowFont,                      -1, 0, false,
+     nullptr, "Caption of the stored bit pattern"},
+    {"clearBtn",    Kind::SpeedButton, {736, 120, 23, 22},  "X",                                  {"Arial", 24, true, kRed},        -1, 0, false,
+     "X clear", "Empty the entry and the results", "Alt+X"},
+    {"Label2",      Kind::Label,       {16, 16, 164, 17},   "IEEE floating point format",         {"Arial", 15, false, kNavy},      -1, 0, false,
+     nullptr, "Heading"},
+    {"Label4",      Kind::Label,       {16, 208, 27, 17},   "sign",                               kWindowFont,                      -1, 0, false,
+     nullptr, "Caption of the sign bit"},
+    {"Label5",      Kind::Label,       {56, 208, 59, 17},   "exponent",                           kWindowFont,                      -1, 0, false,
+     nullptr, "Caption of the exponent field"},
+    {"Label6",      Kind::Label,       {56, 272, 66, 17},   "coefficient",                        kWindowFont,                      -1, 0, false,
+     nullptr, "Caption of the coefficient field"},
+    {"Label7",      Kind::Label,       {136, 208, 43, 17},  "",                                   kWindowFont,                      -1, 0, false,
+     nullptr, "Exponent bit range, the most significant bit first"},
+    {"Label8",      Kind::Label,       {152, 272, 43, 17},  "",                                   kWindowFont,                      -1, 0, false,
+     nullptr, "Coefficient bit range, the bit worth one half first"},
+    {"Label9",      Kind::Label,       {16, 344, 825, 32},  "",                                   {"Courier New", 32, true, kBlack}, -1, 0, false,
+     nullptr, "Value formula: how the value follows from the fields", nullptr, false},
+    {"number",      Kind::Edit,        {16, 88, 745, 30},   "",                                   {"Arial", 19, true, kBlack},       0, 0, false,
+     "enter floating point number", "Decimal number: digits, a minus sign and one point"},
+    {"bin",         Kind::StaticText,  {16, 152, 873, 30},  "",                                   kResultFont,                       1, 0, false,
+     nullptr, "Stored bit pattern: all bits as stored, the sign bit first"},
+    {"GOBtn",       Kind::Button,      {240, 56, 49, 25},   "GO",                                 {"Arial", 21, true, kBlack},       2, 0, false,
+     nullptr, "Convert the number to the chosen format"},
+    {"exponent",    Kind::StaticText,  {56, 232, 165, 30},  "",                                   kResultFont,                       3, 0, false,
+     nullptr, "Exponent field: the biased exponent bits"},
+    {"sign",        Kind::StaticText,  {24, 232, 15, 30},   "",                                   kResultFont,                       4, 0, false,
+     nullptr, "Sign bit: 0 for a positive number, 1 for a negative one"},
+    {"StaticText1", Kind::StaticText,  {16, 296, 30, 30},   "1.",                                 kResultFont,                       5, 0, false,
+     nullptr, "Hidden integer bit: the leading 1 that is not stored"},
+    {"coef",        Kind::StaticText,  {56, 296, 780, 30},  "",                                   kResultFont,                       6, 0, false,
+     nullptr, "Coefficient field: the fraction bits after the binary point"},
 }};
 // clang-format on
 
-// What a screen reader says of each control.
-struct AccessibleText {
-    const char* control;
-    const char* name;
-    const char* description;
-};
-
-const std::array<AccessibleText, 19> kAccessibleTexts{{
-    {"Label1", "prompt", "Enter a floating point number, then press GO"},
-    {"singleBtn", "single precision", "Store the number in 32-bit single precision"},
-    {"doubleBtn", "double precision", "Store the number in 64-bit double precision"},
-    {"Label3", "binary caption", "Caption of the stored bit pattern"},
-    {"clearBtn", "clear", "Empty the entry and the results"},
-    {"Label2", "heading", "IEEE floating point format"},
-    {"Label4", "sign caption", "Caption of the sign bit"},
-    {"Label5", "exponent caption", "Caption of the exponent field"},
-    {"Label6", "coefficient caption", "Caption of the coefficient field"},
-    {"Label7", "exponent bit range", "Exponent bits, the most significant first"},
-    {"Label8", "coefficient bit range", "Coefficient bits, the one worth one half first"},
-    {"Label9", "value formula", "How the value follows from the fields"},
-    {"number", "number to convert", "Decimal number: digits, a minus sign and one point"},
-    {"bin", "stored bit pattern", "All bits as stored, the sign bit first"},
-    {"GOBtn", "convert", "Convert the number to the chosen format"},
-    {"exponent", "exponent field", "The biased exponent bits"},
-    {"sign", "sign bit", "0 for a positive number, 1 for a negative one"},
-    {"StaticText1", "hidden integer bit", "The leading 1 that is not stored"},
-    {"coef", "coefficient field", "The fraction bits after the binary point"},
-}};
+// The byte that stands for a character outside Latin-1: no number contains
+// it, so the key filter discards it and a conversion rejects it.
+constexpr char kNotLatin1 = '\x1A';
 
 constexpr int kEntryMaxLength = 32;
 
@@ -155,13 +158,36 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
     return nullptr;
 }
 
-// The 8-bit character a typed key stands for; '\x1A' for a character that
-// has none, which the key filter then discards.
+// What assistive technology reads, and the key that clicks a button.
+void DescribeControl(const ControlRow& row, QWidget* control) {
+    if (row.accessibleName != nullptr)
+        control->setAccessibleName(QString::fromLatin1(row.accessibleName));
+    control->setAccessibleDescription(QString::fromLatin1(row.description));
+    if (row.shortcut == nullptr)
+        return;
+    const QKeySequence keys(QString::fromLatin1(row.shortcut));
+    static_cast<QAbstractButton*>(control)->setShortcut(keys);
+    control->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(row.description),
+                                                      keys.toString(QKeySequence::NativeText)));
+}
+
+// A control of the layout by name and kind; a name or kind that the layout
+// does not have is a programming error, caught at start.
+template <typename T>
+T* LayoutControl(const QWidget* form, const char* name) {
+    T* control = form->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (control == nullptr)
+        qFatal("the layout has no %s named %s", T::staticMetaObject.className(), name);
+    return control;
+}
+
+// The 8-bit character a typed key stands for; kNotLatin1 for a character
+// that has none, which the key filter then discards.
 char TypedCharacter(const QString& text) {
     if (text.size() == 1 && text.at(0).unicode() <= 0xFF) {
         return static_cast<char>(text.at(0).unicode());
     }
-    return '\x1A';
+    return kNotLatin1;
 }
 
 // A key press types a character when it carries text; Tab, Shift+Tab and
@@ -180,11 +206,11 @@ bool TypesACharacter(const QKeyEvent& event) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InstallAccessibility();
     setObjectName("Form1");
     setWindowTitle("INTEL floating point formats");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/MAINICON"));
     setFont(MakeFont(kFormFont));
     SetTextColour(this, kFormFont.colour);
     QPalette palette = this->palette();
@@ -199,7 +225,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TForm1::BuildControls() {
-    QMap<QString, QWidget*> byName;
     QMap<int, QButtonGroup*> groups;
     std::vector<std::pair<int, QWidget*>> tabChain;
     for (const ControlRow& row : kLayout) {
@@ -209,8 +234,9 @@ void TForm1::BuildControls() {
             control->setFont(MakeFont(row.font));
             SetTextColour(control, row.font.colour);
         }
-        if (qobject_cast<TLabel*>(control) == nullptr)
+        if (row.kind != Kind::Label)
             control->setGeometry(row.geometry);
+        DescribeControl(row, control);
         if (row.group > 0) {
             if (!groups.contains(row.group)) {
                 groups[row.group] = new QButtonGroup(this);
@@ -221,38 +247,32 @@ void TForm1::BuildControls() {
         if (row.tabOrder >= 0)
             tabChain.emplace_back(row.tabOrder, control);
         control->installEventFilter(this);  // key preview
-        byName[row.name] = control;
     }
     std::sort(tabChain.begin(), tabChain.end());
     for (std::size_t i = 1; i < tabChain.size(); ++i) {
         setTabOrder(tabChain[i - 1].second, tabChain[i].second);
     }
 
-    number = static_cast<TEdit*>(byName["number"]);
-    bin = static_cast<TStaticText*>(byName["bin"]);
-    Label1 = static_cast<TLabel*>(byName["Label1"]);
-    singleBtn = static_cast<TSpeedButton*>(byName["singleBtn"]);
-    doubleBtn = static_cast<TSpeedButton*>(byName["doubleBtn"]);
-    Label3 = static_cast<TLabel*>(byName["Label3"]);
-    GOBtn = static_cast<TButton*>(byName["GOBtn"]);
-    clearBtn = static_cast<TSpeedButton*>(byName["clearBtn"]);
-    Label2 = static_cast<TLabel*>(byName["Label2"]);
-    exponent = static_cast<TStaticText*>(byName["exponent"]);
-    sign = static_cast<TStaticText*>(byName["sign"]);
-    StaticText1 = static_cast<TStaticText*>(byName["StaticText1"]);
-    coef = static_cast<TStaticText*>(byName["coef"]);
-    Label4 = static_cast<TLabel*>(byName["Label4"]);
-    Label5 = static_cast<TLabel*>(byName["Label5"]);
-    Label6 = static_cast<TLabel*>(byName["Label6"]);
-    Label7 = static_cast<TLabel*>(byName["Label7"]);
-    Label8 = static_cast<TLabel*>(byName["Label8"]);
-    Label9 = static_cast<TLabel*>(byName["Label9"]);
+    number = LayoutControl<TEdit>(this, "number");
+    bin = LayoutControl<TStaticText>(this, "bin");
+    Label1 = LayoutControl<TLabel>(this, "Label1");
+    singleBtn = LayoutControl<TSpeedButton>(this, "singleBtn");
+    doubleBtn = LayoutControl<TSpeedButton>(this, "doubleBtn");
+    Label3 = LayoutControl<TLabel>(this, "Label3");
+    GOBtn = LayoutControl<TButton>(this, "GOBtn");
+    clearBtn = LayoutControl<TSpeedButton>(this, "clearBtn");
+    Label2 = LayoutControl<TLabel>(this, "Label2");
+    exponent = LayoutControl<TStaticText>(this, "exponent");
+    sign = LayoutControl<TStaticText>(this, "sign");
+    StaticText1 = LayoutControl<TStaticText>(this, "StaticText1");
+    coef = LayoutControl<TStaticText>(this, "coef");
+    Label4 = LayoutControl<TLabel>(this, "Label4");
+    Label5 = LayoutControl<TLabel>(this, "Label5");
+    Label6 = LayoutControl<TLabel>(this, "Label6");
+    Label7 = LayoutControl<TLabel>(this, "Label7");
+    Label8 = LayoutControl<TLabel>(this, "Label8");
+    Label9 = LayoutControl<TLabel>(this, "Label9");
 
-    for (const AccessibleText& accessible : kAccessibleTexts) {
-        QWidget* control = byName[accessible.control];
-        control->setAccessibleName(accessible.name);
-        control->setAccessibleDescription(accessible.description);
-    }
     for (TStaticText* box : {bin, sign, exponent, coef})
         box->setSelectable(true);
 
@@ -355,7 +375,7 @@ std::string ToAnsi(const QString& text) {
     std::string ansi;
     ansi.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar c : text) {
-        ansi += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A';
+        ansi += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : kNotLatin1;
     }
     return ansi;
 }
@@ -363,4 +383,15 @@ std::string ToAnsi(const QString& text) {
 QString ApplicationTitle(const QString& executablePath) {
     const QString name = QFileInfo(executablePath).completeBaseName();
     return name.left(1) + name.mid(1).toLower();
+}
+
+void SetUpApplication() {
+    // The platform's title rule, applied to this executable's name.
+    QApplication::setApplicationName(ApplicationTitle(QApplication::applicationFilePath()));
+    // Desktops match the window to its desktop entry by this name (the
+    // Wayland app id, and the desktop file hint on X11).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.floatformats.viewer"));
+    // Read as XPM outright, so that no other image plugin is probed; every
+    // window without an icon of its own shows the application's.
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON"), "XPM")));
 }

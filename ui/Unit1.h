@@ -63,6 +63,11 @@ private:
 // their code; any other character becomes a byte that no number contains.
 std::string ToAnsi(const QString& text);
 
+// Sets what the application shows of itself: its title, the desktop entry it
+// belongs to, and the icon that its windows inherit. Call it once, after the
+// application object exists.
+void SetUpApplication();
+
 // The application's title for an executable path: the file name without
 // folder and extension, every letter after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
