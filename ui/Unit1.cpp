@@ -388,9 +388,13 @@ QString ApplicationTitle(const QString& executablePath) {
 void SetUpApplication() {
     // The platform's title rule, applied to this executable's name.
     QApplication::setApplicationName(ApplicationTitle(QApplication::applicationFilePath()));
-    // Desktops match the window to its desktop entry by this name (the
-    // Wayland app id, and the desktop file hint on X11).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.floatformats.viewer"));
+    // Desktops match the window to its desktop entry by the entry's name: the
+    // app id on Wayland, and on X11 the instance half of WM_CLASS (read when
+    // the first window is made; a RESOURCE_NAME set by the user still wins).
+    const QString entryName = QStringLiteral("org.floatformats.viewer");
+    QGuiApplication::setDesktopFileName(entryName);
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME"))
+        qputenv("RESOURCE_NAME", entryName.toLatin1());
     // Read as XPM outright, so that no other image plugin is probed; every
     // window without an icon of its own shows the application's.
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON"), "XPM")));

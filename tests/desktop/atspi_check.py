@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""Reads the running window through the AT-SPI bus, as a screen reader does.
+
+Run inside a private D-Bus session (dbus-run-session). It starts its own Xvfb
+and the program given as the first argument, then checks the accessible tree:
+every control with its role and name, the visible texts, the result after GO
+and after a format error, the announcement of a changed result, and an
+assistive Toggle that switches the format labels.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+PROGRAM = sys.argv[1]
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def pump(seconds):
+    """Lets the bus deliver events and the program answer for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(predicate, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception:  # the tree is still being built
+            pass
+        pump(0.05)
+    return None
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        display += chunk
+    os.close(read_end)
+    return xvfb, ":" + display.decode().strip()
+
+
+def find_app(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def main():
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    program = subprocess.Popen([PROGRAM], env=env)
+    try:
+        run_checks()
+    finally:
+        program.terminate()
+        program.wait(timeout=10)
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+
+
+def run_checks():
+    app = wait_for(lambda: find_app("Project1"), 20)
+    check(app is not None, "the program is on the AT-SPI bus")
+    if app is None:
+        return
+    window = wait_for(lambda: app[0] if app.childCount > 0 else None)
+    check(window.getRoleName() in ("frame", "window"), "window role: " + window.getRoleName())
+    check(window.name == "INTEL floating point formats", "window name: " + window.name)
+
+    controls = {}
+    wait_for(lambda: window.childCount == 19)
+    check(window.childCount == 19, "19 controls, found %d" % window.childCount)
+    for child in window:
+        controls[child.description.split(":")[0]] = child
+        print("     %-14s %-40r %s" % (child.getRoleName(), child.name, child.description))
+
+    def control(description_start):
+        for key, child in controls.items():
+            if key.startswith(description_start):
+                return child
+        raise KeyError(description_start)
+
+    expected_names = {
+        "Enter a floating point number": ("label", "enter floating point number, press"),
+        "Store the number in 32-bit": ("push button", "single"),
+        "Store the number in 64-bit": ("push button", "double"),
+        "Caption of the stored bit pattern": ("label", "binary"),
+        "Empty the entry and the results": ("push button", "X"),
+        "Heading": ("label", "IEEE floating point format"),
+        "Caption of the sign bit": ("label", "sign"),
+        "Caption of the exponent field": ("label", "exponent"),
+        "Caption of the coefficient field": ("label", "coefficient"),
+        "Exponent bit range": ("label", "E=[E7..E0]"),
+        "Coefficient bit range": ("label", "M=[M1..M23]"),
+        "Value formula": ("label", "value = (-1)^S*(1.M)*2^(E-127)"),
+        "Decimal number": ("text", "enter floating point number"),
+        "Stored bit pattern": ("label", ""),
+        "Convert the number": ("push button", "GO"),
+        "Exponent field": ("label", ""),
+        "Sign bit": ("label", ""),
+        "Hidden integer bit": ("label", "1."),
+        "Coefficient field": ("label", ""),
+    }
+    for description, (role, shown) in expected_names.items():
+        child = control(description)
+        check(child.getRoleName() in (role, "toggle button") and shown in child.name,
+              "%s: %s named %r" % (description, child.getRoleName(), child.name))
+
+    # The announcement a screen reader listens for when a result changes.
+    announced = []
+    def on_event(event):
+        announced.append((event.type, event.source.description, event.source.name))
+    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_event, "object:text-changed")
+
+    entry = control("Decimal number")
+    go = control("Convert the number")
+    bin_box = control("Stored bit pattern")
+
+    def press(button, action_name):
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        index = next((i for i, n in enumerate(names) if n.lower() == action_name), None)
+        check(index is not None, "%s offers %s (has %s)" % (button.name, action_name, names))
+        if index is not None:
+            action.doAction(index)
+
+    entry.queryEditableText().setTextContents("1")
+    press(go, "press")
+    bits = "00111111100000000000000000000000"
+    check(wait_for(lambda: bin_box.name == bits) is not None, "bin reads the bits after GO: %r" % bin_box.name)
+    check(control("Exponent field").name == "01111111", "exponent reads its bits")
+    check(wait_for(lambda: any(d.startswith("Stored bit pattern") and n == bits
+                                 for _, d, n in announced)) is not None,
+          "the new bit pattern is announced")
+
+    entry.queryEditableText().setTextContents("1e39")
+    press(go, "press")
+    check(wait_for(lambda: bin_box.name == "format error") is not None,
+          "bin reads format error: %r" % bin_box.name)
+    check(wait_for(lambda: any(n == "format error" for _, _, n in announced)) is not None,
+          "format error is announced")
+
+    press(control("Store the number in 64-bit"), "toggle")
+    check(wait_for(lambda: control("Exponent bit range").name == "E=[E10..E0]") is not None,
+          "Toggle on double sets the double texts: %r" % control("Exponent bit range").name)
+    check(bin_box.name == "", "Toggle on double empties the results")
+    check(control("Value formula").name == "value = (-1)^S*(1.M)*2^(E-1023)", "formula of double")
+    double_state = control("Store the number in 64-bit").getState()
+    check(double_state.contains(pyatspi.STATE_CHECKED), "double reads as down")
+
+    entry.queryEditableText().setTextContents("1")
+    press(go, "press")
+    wait_for(lambda: len(bin_box.name) == 64)
+    press(control("Store the number in 64-bit"), "toggle")  # already down: still a click
+    check(wait_for(lambda: bin_box.name == "") is not None,
+          "Toggle on the button already down still clears the results")
+    check(control("Store the number in 64-bit").getState().contains(pyatspi.STATE_CHECKED),
+          "and leaves it down")
+
+    press(control("Empty the entry"), "press")
+    check(wait_for(lambda: entry.queryText().getText(0, -1) == "") is not None,
+          "X through AT-SPI empties the entry")
+
+
+if __name__ == "__main__":
+    main()
+    print("%d failed" % len(failures))
+    sys.exit(1 if failures else 0)
