@@ -40,6 +40,27 @@ bool IsDigit(char c) {
         EConvertError::Cause::NotANumber, index);
 }
 
+// The optional exponent at text[i]: 'e' or 'E', an optional sign, digits.
+// Advances i past what it read; 0 when there is no exponent mark.
+std::int64_t ReadExponent(std::string_view text, std::size_t& i) {
+    const std::size_t n = text.size();
+    if (i >= n || (text[i] != 'e' && text[i] != 'E'))
+        return 0;
+    ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Reading stops right after the digit that brings the value to the limit or more.
+    std::int64_t exponent = 0;
+    while (i < n && IsDigit(text[i]) && exponent < kExponentReadLimit) {
+        exponent = exponent * 10 + (text[i] - '0');
+        ++i;
+    }
+    return negative ? -exponent : exponent;
+}
+
 ParsedDecimal Parse(std::string_view text) {
     const char separator = DecimalSeparator;
     ParsedDecimal parsed;
@@ -64,22 +85,7 @@ ParsedDecimal Parse(std::string_view text) {
     if (i == mantissaStart)
         Reject(i);
 
-    std::int64_t exponent = 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
-        }
-        // Reading stops right after the digit that brings the value to the limit or more.
-        while (i < n && IsDigit(text[i]) && exponent < kExponentReadLimit) {
-            exponent = exponent * 10 + (text[i] - '0');
-            ++i;
-        }
-        if (negativeExponent)
-            exponent = -exponent;
-    }
+    const std::int64_t exponent = ReadExponent(text, i);
     while (i < n && text[i] == ' ')
         ++i;
     if (i != n)
