@@ -20,21 +20,34 @@ PKGS_ARM64 := g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64
 ASAN_BUILD ?= build-asan
 ASAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
-
-# Installs the packages named in $(1) that are not installed yet.
+# Installs the packages named in $(1) that are not installed yet. A name with
+# an architecture (libmpfr-dev:arm64) must be installed for that one; a plain
+# name for this machine's own architecture or as architecture "all", so that
+# another architecture's copy does not count.
 define install_missing
-	@missing=""; for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	@arch=$$(dpkg --print-architecture); missing=""; for p in $(1); do \
+	  case $$p in \
+	    *:*) dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' ;; \
+	    *) dpkg-query -W -f='$${Architecture} $${Status}\n' $$p 2>/dev/null \
+	         | grep -Eq "^($$arch|all) install ok installed" ;; \
+	  esac || missing="$$missing $$p"; \
 	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	[ -z "$$missing" ] && exit 0; \
+	if [ "$$(id -u)" = 0 ]; then sudo=""; \
+	elif command -v sudo >/dev/null 2>&1; then sudo=sudo; \
+	else \
+	  echo "These Debian packages are missing:$$missing"; \
+	  echo "Installing them needs root. As root, run:"; \
+	  echo "  apt-get update && apt-get install --no-install-recommends$$missing"; \
+	  echo "then run make again."; \
+	  exit 1; \
+	fi; \
+	echo "Installing:$$missing"; \
+	$$sudo apt-get update -qq && \
+	DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing
 endef
 
-.PHONY: all deps build run test test-asan bench fuzz screenshot deb cross-arm64 clean
+.PHONY: all deps build run test test-asan bench fuzz screenshot deb cross-arm64 cross-then-native clean
 
 all: build
 
@@ -47,7 +60,11 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the program, not the tests, then starts it.
+run:
+	@echo "Building the program (the first build takes a few minutes)..."
+	@$(MAKE) --no-print-directory deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target Project1
 	$(BUILD)/ui/Project1
 
 test: build
@@ -94,12 +111,19 @@ deb: deps
 
 # The engine and its tests for 64-bit ARM, run under qemu-aarch64.
 cross-arm64:
-	@dpkg --print-foreign-architectures | grep -qx arm64 || $(SUDO) dpkg --add-architecture arm64
+	@dpkg --print-foreign-architectures | grep -qx arm64 || \
+	  $$( [ "$$(id -u)" = 0 ] || echo sudo ) dpkg --add-architecture arm64
 	$(call install_missing,cmake ninja-build $(PKGS_ARM64))
 	cmake -S . -B build-arm64 $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
 	  -DFPE_BUILD_UI=OFF
 	cmake --build build-arm64 -j $(JOBS)
 	cd build-arm64 && ctest --output-on-failure -j $(JOBS)
+
+# The arm64 cross-build, then the native build and its tests, on one machine:
+# the arm64 libraries must not stand in for the native ones.
+cross-then-native:
+	$(MAKE) cross-arm64
+	$(MAKE) test
 
 clean:
 	rm -rf build build-*
