@@ -13,7 +13,7 @@ PKGS_BUILD := cmake ninja-build g++ libmpfr-dev libgmp-dev libgtest-dev \
 PKGS_BENCH := libbenchmark-dev
 PKGS_FUZZ  := clang libclang-rt-dev
 PKGS_SHOT  := xvfb xauth x11-utils xdotool imagemagick
-PKGS_DEB   := dpkg-dev file
+PKGS_DEB   := dpkg-dev file lintian
 PKGS_ARM64 := g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
 
 # The second build of `make test`: AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -47,7 +47,7 @@ define install_missing
 	DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing
 endef
 
-.PHONY: all deps build run test test-asan bench fuzz screenshot deb cross-arm64 cross-then-native clean
+.PHONY: all deps build run test test-asan bench fuzz screenshot deb lint-deb cross-arm64 cross-then-native clean
 
 all: build
 
@@ -108,6 +108,10 @@ deb: deps
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && cpack
 	@ls build-deb/*.deb
+
+# The package held to lintian's default level: no error and no warning.
+lint-deb: deb
+	lintian --fail-on error,warning build-deb/*.deb
 
 # The engine and its tests for 64-bit ARM, run under qemu-aarch64.
 cross-arm64:

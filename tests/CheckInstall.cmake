@@ -16,7 +16,10 @@ foreach(path
     share/icons/hicolor/32x32/apps/${id}.png
     share/icons/hicolor/64x64/apps/${id}.png
     share/icons/hicolor/128x128/apps/${id}.png
-    share/doc/floatformats/screenshot.png)
+    share/doc/floatformats/docs/screenshot.png
+    share/doc/floatformats/copyright
+    share/doc/floatformats/changelog.Debian.gz
+    share/man/man1/Project1.1.gz)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
