@@ -13,15 +13,31 @@ foreach(path
     bin/Project1
     share/applications/${id}.desktop
     share/metainfo/${id}.metainfo.xml
-    share/icons/hicolor/32x32/apps/${id}.png
-    share/icons/hicolor/64x64/apps/${id}.png
-    share/icons/hicolor/128x128/apps/${id}.png
+    share/icons/hicolor/scalable/apps/${id}.svg
     share/doc/floatformats/docs/screenshot.png
     share/doc/floatformats/copyright
     share/doc/floatformats/changelog.Debian.gz
     share/man/man1/Project1.1.gz)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+# Each theme PNG has the pixel size its folder names (the IHDR width and
+# height, bytes 16 to 23 of the file).
+foreach(size 16 22 24 32 48 64 128 256)
+  set(png "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${id}.png")
+  if(NOT EXISTS "${png}")
+    message(FATAL_ERROR "not installed: ${png}")
+  endif()
+  file(READ "${png}" header OFFSET 16 LIMIT 8 HEX)
+  math(EXPR want "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING "${want}" 2 -1 want)
+  string(LENGTH "${want}" length)
+  math(EXPR pad "8 - ${length}")
+  string(REPEAT "0" ${pad} zeros)
+  if(NOT header STREQUAL "${zeros}${want}${zeros}${want}")
+    message(FATAL_ERROR "${png} is not ${size} x ${size}: ${header}")
   endif()
 endforeach()
 
