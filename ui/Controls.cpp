@@ -13,7 +13,7 @@
 namespace {
 
 // Faces of the toggling speed buttons: white up, mid grey down. Black text
-// reads on both (7:1 on the down face).
+// reads on both (6.2:1 on the down face); down against up is 3.4:1.
 const QColor kUpFace(255, 255, 255);
 const QColor kDownFace(140, 140, 140);
 
