@@ -9,7 +9,8 @@ FUZZ_SECONDS ?= 60
 # Debian packages, by what needs them.
 PKGS_BUILD := cmake ninja-build g++ libmpfr-dev libgmp-dev libgtest-dev \
               qt6-base-dev libgl-dev fonts-liberation desktop-file-utils appstream \
-              xvfb dbus at-spi2-core python3-pyatspi librsvg2-bin
+              xvfb x11-utils dbus at-spi2-core python3-pyatspi librsvg2-bin \
+              weston qt6-wayland
 PKGS_BENCH := libbenchmark-dev
 PKGS_FUZZ  := clang libclang-rt-dev
 PKGS_SHOT  := xvfb xauth x11-utils xdotool imagemagick

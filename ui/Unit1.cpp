@@ -13,6 +13,7 @@
 
 #include "Accessibility.h"
 #include "BitFields.h"
+#include "FixedSizeWindow.h"
 #include "ResultToolTip.h"
 
 namespace {
@@ -217,7 +218,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     setAutoFillBackground(true);
-    setFixedSize(901, 390);
+    KeepFixedSize(this, QSize(901, 390));
     move(588, 120);
 
     BuildControls();

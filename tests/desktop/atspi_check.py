@@ -5,7 +5,7 @@ Run inside a private D-Bus session (dbus-run-session). It starts its own Xvfb
 and the program given as the first argument, then checks the accessible tree:
 every control with its role and name, the visible texts, the result after GO
 and after a format error, the announcement of a changed result, and an
-assistive Toggle that switches the format labels.
+assistive Toggle that switches the format labels. Last, the window's WM_CLASS.
 """
 import os
 import subprocess
@@ -79,11 +79,21 @@ def main():
     program = subprocess.Popen([PROGRAM], env=env)
     try:
         run_checks()
+        check_wm_class(display)
     finally:
         program.terminate()
         program.wait(timeout=10)
         xvfb.terminate()
         xvfb.wait(timeout=10)
+
+
+def check_wm_class(display):
+    """X11 desktops match the window to its desktop entry by WM_CLASS."""
+    result = subprocess.run(
+        ["xprop", "-display", display, "-name", "INTEL floating point formats", "WM_CLASS"],
+        capture_output=True, text=True)
+    check('"org.floatformats.viewer", "Project1"' in result.stdout,
+          "WM_CLASS names the desktop entry: " + result.stdout.strip())
 
 
 def run_checks():
