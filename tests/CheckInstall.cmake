@@ -1,8 +1,9 @@
-# Installs the build into PREFIX and checks that a desktop gets what it needs:
-# the program, its desktop entry, metainfo, icons and documentation.
-# Usage: cmake -DBUILD_DIR=... -DPREFIX=... -P CheckInstall.cmake
+# Installs the build into PREFIX the way the README says (stripped) and checks
+# that a desktop gets what it needs: the program, its desktop entry, metainfo,
+# icons, licence and documentation.
+# Usage: cmake -DBUILD_DIR=... -DPREFIX=... -DREADELF=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --strip
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
@@ -14,6 +15,7 @@ foreach(path
     share/applications/${id}.desktop
     share/metainfo/${id}.metainfo.xml
     share/icons/hicolor/scalable/apps/${id}.svg
+    share/doc/floatformats/README.md
     share/doc/floatformats/docs/screenshot.png
     share/doc/floatformats/copyright
     share/doc/floatformats/changelog.Debian.gz
@@ -47,4 +49,35 @@ file(STRINGS "${PREFIX}/share/applications/${id}.desktop" icon REGEX "^Icon=")
 if(NOT exec STREQUAL "Exec=Project1" OR NOT icon STREQUAL "Icon=${id}")
   message(FATAL_ERROR "desktop entry points elsewhere: ${exec} ${icon}")
 endif()
+# The licence: the Debian copyright file names MIT and carries its text.
+file(READ "${PREFIX}/share/doc/floatformats/copyright" copyright)
+if(NOT copyright MATCHES "License: MIT" OR NOT copyright MATCHES "Permission is hereby granted")
+  message(FATAL_ERROR "the copyright file does not give the MIT licence")
+endif()
+
+# Every image the installed README shows is installed next to it.
+set(doc "${PREFIX}/share/doc/floatformats")
+file(READ "${doc}/README.md" readme)
+string(REGEX MATCHALL "!\\[[^]]*\\]\\([^)]+\\)" images "${readme}")
+if(NOT images)
+  message(FATAL_ERROR "the README shows no image")
+endif()
+foreach(image IN LISTS images)
+  string(REGEX REPLACE ".*\\(([^)]+)\\)" "\\1" target "${image}")
+  if(NOT EXISTS "${doc}/${target}")
+    message(FATAL_ERROR "the installed README links ${target}, which is not installed")
+  endif()
+endforeach()
+
+# The installed programs carry no symbol table and no debug information.
+foreach(program Project1)
+  execute_process(COMMAND "${READELF}" --section-headers --wide "${PREFIX}/bin/${program}"
+                  OUTPUT_VARIABLE sections RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "readelf failed on bin/${program}")
+  endif()
+  if(sections MATCHES "\\.symtab|\\.debug_")
+    message(FATAL_ERROR "bin/${program} is not stripped")
+  endif()
+endforeach()
 message(STATUS "install layout is complete")
