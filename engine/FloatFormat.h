@@ -29,7 +29,7 @@ struct TFormatLayout {
     const char* exponentText;  // exponent range text shown beside the exponent box
     const char* coefText;      // coefficient range text shown beside the coefficient box
     const char* formulaText;   // the value formula
-    const char* largestText;   // the largest finite value, as a short decimal text
+    const char* largestText;   // the largest finite value, as its shortest decimal text
 
     constexpr std::size_t exponentBits() const { return expLast - expFirst + 1; }
     constexpr std::size_t coefBits() const { return coefLast - coefFirst + 1; }
@@ -42,7 +42,7 @@ struct TFormatLayout {
 // The constant format table, indexed by TFloatFormat.
 inline constexpr std::array<TFormatLayout, 2> FormatTable{{
     {ffSingle, "single", 4, 32, 1, 2, 9, 10, 32, "E=[E7..E0]", "M=[M1..M23]",
-     "value = (-1)^S*(1.M)*2^(E-127)", "3.4028234663852886e38"},
+     "value = (-1)^S*(1.M)*2^(E-127)", "3.4028235e38"},
     {ffDouble, "double", 8, 64, 1, 2, 12, 13, 64, "E=[E10..E0]", "M=[M1..M52]",
      "value = (-1)^S*(1.M)*2^(E-1023)", "1.7976931348623157e308"},
 }};

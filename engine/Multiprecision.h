@@ -31,4 +31,16 @@ private:
     mpz_t value_;
 };
 
+class MpqValue {
+public:
+    MpqValue() { mpq_init(value_); }
+    ~MpqValue() { mpq_clear(value_); }
+    MpqValue(const MpqValue&) = delete;
+    MpqValue& operator=(const MpqValue&) = delete;
+    mpq_ptr get() { return value_; }
+
+private:
+    mpq_t value_;
+};
+
 }  // namespace fpengine::detail

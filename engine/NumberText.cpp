@@ -135,36 +135,10 @@ private:
     mpfr_flags_t flags_;
 };
 
-// An accepted text reduced to (-1)^negative * digits * 10^scale, where digits
-// has no leading or trailing zeros; digits is empty for a zero.
-struct CanonicalDecimal {
-    bool negative = false;
-    std::string digits;
-    std::int64_t scale = 0;
-};
-
-CanonicalDecimal Canonicalize(std::string_view text) {
-    const ParsedDecimal parsed = Parse(text);
-    CanonicalDecimal decimal;
-    decimal.negative = parsed.negative;
-    decimal.digits.reserve(parsed.intDigits.size() + parsed.fracDigits.size());
-    decimal.digits.append(parsed.intDigits);
-    decimal.digits.append(parsed.fracDigits);
-    const std::size_t first = decimal.digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        decimal.digits.clear();  // a zero is zero whatever its exponent
-        return decimal;
-    }
-    const std::size_t last = decimal.digits.find_last_not_of('0');
-    decimal.scale = parsed.scale + static_cast<std::int64_t>(decimal.digits.size() - 1 - last);
-    decimal.digits = decimal.digits.substr(first, last - first + 1);
-    return decimal;
-}
-
 // The decimal rounded to the nearest value of the format, ties to even, as an
 // extended value (exact: no format here is wider than the extended one).
 // Empty when the rounded value overflows the format.
-std::optional<TExtended> RoundDecimal(const CanonicalDecimal& decimal, const BinaryFormat& format) {
+std::optional<TExtended> RoundDecimal(const TDecimal& decimal, const BinaryFormat& format) {
     TExtended result;
     result.negative = decimal.negative;
     if (decimal.digits.empty())
@@ -229,8 +203,26 @@ std::uint64_t RoundShift(std::uint64_t sig, int shift) {
 
 }  // namespace
 
+TDecimal ReadDecimal(std::string_view text) {
+    const ParsedDecimal parsed = Parse(text);
+    TDecimal decimal;
+    decimal.negative = parsed.negative;
+    decimal.digits.reserve(parsed.intDigits.size() + parsed.fracDigits.size());
+    decimal.digits.append(parsed.intDigits);
+    decimal.digits.append(parsed.fracDigits);
+    const std::size_t first = decimal.digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        decimal.digits.clear();  // a zero is zero whatever its exponent
+        return decimal;
+    }
+    const std::size_t last = decimal.digits.find_last_not_of('0');
+    decimal.scale = parsed.scale + static_cast<std::int64_t>(decimal.digits.size() - 1 - last);
+    decimal.digits = decimal.digits.substr(first, last - first + 1);
+    return decimal;
+}
+
 TExtended StrToFloat(std::string_view text) {
-    const std::optional<TExtended> value = RoundDecimal(Canonicalize(text), kExtendedFormat);
+    const std::optional<TExtended> value = RoundDecimal(ReadDecimal(text), kExtendedFormat);
     if (!value) {
         throw EConvertError("the value is beyond the extended range",
                             EConvertError::Cause::BeyondExtended);
@@ -280,7 +272,7 @@ TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
 }
 
 TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format) {
-    const std::optional<TExtended> value = RoundDecimal(Canonicalize(text), FormatOf(format));
+    const std::optional<TExtended> value = RoundDecimal(ReadDecimal(text), FormatOf(format));
     if (!value) {
         throw EOverflow(std::string("rounded straight, the value is beyond the largest ") +
                             FormatLayout(format).name,

@@ -90,9 +90,24 @@ private:
     TFloatFormat format_;
 };
 
+// An accepted text as the exact decimal it stands for:
+// (-1)^negative * digits * 10^scale, where digits has no leading or trailing
+// zeros, and is empty for a zero.
+struct TDecimal {
+    bool negative = false;
+    std::string digits;
+    std::int64_t scale = 0;
+
+    friend bool operator==(const TDecimal&, const TDecimal&) = default;
+};
+
 // The decimal separator the conversion reads. It starts as '.', never follows
 // the user's locale, and the window sets it to '.' once at start-up.
 inline char DecimalSeparator = '.';
+
+// The exact decimal of a text, as StrToFloat reads it. Throws EConvertError
+// for text that is not a number; never for range.
+TDecimal ReadDecimal(std::string_view text);
 
 // Decimal text to the nearest extended value. Throws EConvertError.
 TExtended StrToFloat(std::string_view text);
@@ -112,8 +127,10 @@ TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format);
 using fpengine::DecimalSeparator;
 using fpengine::EConvertError;
 using fpengine::EOverflow;
+using fpengine::ReadDecimal;
 using fpengine::StoreDirectly;
 using fpengine::StoreInFormat;
 using fpengine::StrToFloat;
+using fpengine::TDecimal;
 using fpengine::TExtended;
 using fpengine::TStoredBytes;
