@@ -1,7 +1,8 @@
-// What the window offers beyond its texts: copyable results and the
-// explaining tooltip on the bit pattern.
+// What the window offers beyond its texts: copyable results, Copy as, and
+// the tooltips that explain a result.
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "WindowTestSupport.h"
 
@@ -14,7 +15,13 @@ private slots:
     void mouseSelectsWithoutTakingTheFocus();
     void toolTip_data();
     void toolTip();
+    void fieldToolTips_data();
+    void fieldToolTips();
+    void toolTipsFitTheScreenAndTheWindow();
     void noToolTipWhileTheBoxesAreEmpty();
+    void copyAs_data();
+    void copyAs();
+    void copyAsIsDisabledWithoutAResult();
 
 private:
     static void Convert(TForm1& form, const QString& entry, bool single = true) {
@@ -27,6 +34,16 @@ private:
     static QAction* Action(QMenu* menu, const char* name) {
         return menu->findChild<QAction*>(name);
     }
+    // The Copy as entry of a box's context menu, found as a user finds it.
+    static QAction* CopyAs(QMenu* contextMenu, const char* name) {
+        for (QAction* action : contextMenu->actions()) {
+            if (action->menu() != nullptr && action->text() == "Copy as")
+                return Action(action->menu(), name);
+        }
+        return nullptr;
+    }
+    // A tooltip as it reads: lines keep values together with no-break spaces.
+    static QString Readable(QString tip) { return tip.replace(QChar::Nbsp, ' '); }
 };
 
 void WindowExtrasTest::resultBoxesCopyFromTheirContextMenu() {
@@ -56,15 +73,17 @@ void WindowExtrasTest::rightClickOpensTheContextMenu() {
     QStringList shown;
     QTimer::singleShot(0, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                shown << action->objectName();
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    shown << (action->menu() ? action->menu()->objectName() : action->objectName());
+            }
             menu->close();
         }
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             form->bin->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form->bin, &event);
-    QCOMPARE(shown, QStringList({"copy", "selectAll"}));
+    QCOMPARE(shown, QStringList({"copy", "selectAll", "copyAs"}));
 }
 
 void WindowExtrasTest::mouseSelectsWithoutTakingTheFocus() {
@@ -86,27 +105,50 @@ void WindowExtrasTest::toolTip_data() {
     QTest::addColumn<QString>("bin");
     QTest::addColumn<QString>("tip");
 
-    const QString pattern1 = "00111111100000000000000000000000";
     const QString error = "format error";
     // clang-format off
-    QTest::newRow("one") << "1" << true << pattern1 << "0x3F800000\nstored value: 1\nclass: normal";
     QTest::newRow("tenth") << "0.1" << true << "00111101110011001100110011001101"
-        << "0x3DCCCCCD\nstored value: 0.100000001490116119384765625\nclass: normal";
-    QTest::newRow("negative zero") << "-0" << true << "10000000000000000000000000000000"
-        << "0x80000000\nstored value: -0\nclass: negative zero";
-    QTest::newRow("subnormal") << "1e-45" << true << QString(31, '0') + "1"
-        << "0x00000001\nstored value: "
-           "0.00000000000000000000000000000000000000000000140129846432481707\n"
-           "    0923729583289916131280261941876515771757068283889791082685860601\n"
-           "    48663818836212158203125\nclass: subnormal";
+        << "0x3DCCCCCD, normal\n"
+           "stored value: 0.100000001490116119384765625\n"
+           "x87 intermediate: 0x3FFBCCCCCCCCCCCCCCCD\n"
+           "    = 1.000000000000000000013552527156068805425\u2026(23 more digits)\u20265625e-1\n"
+           "error (entered minus stored): -0.000000001490116119384765625 = -0.2 ulp\n"
+           "next single down: 0.099999994, up: 0.10000001";
+    QTest::newRow("negative zero") << "-0" << false << "1" + QString(63, '0')
+        << "0x8000000000000000, negative zero\n"
+           "stored value: -0\n"
+           "x87 intermediate: 0x80000000000000000000 = -0\n"
+           "error (entered minus stored): 0 = 0 ulp\n"
+           "next double down: -5e-324, up: 5e-324";
+    QTest::newRow("smallest subnormal") << "4.9e-324" << false << QString(63, '0') + "1"
+        << "0x0000000000000001, subnormal\n"
+           "stored value:\n"
+           "    4.940656458412465441765687928682213723650\u2026(707 more digits)\u20265625e-324\n"
+           "x87 intermediate: 0x3BCCFDE4B4FB194FCED9\n"
+           "    = 4.900000000000000000095750333785760140005\u2026(771 more digits)\u20260625e-324\n"
+           "error (entered minus stored):\n"
+           "    -4.065645841246544176568792868221372365059\u2026(705 more digits)\u20265625e-326\n"
+           "    = -0.008229 ulp\n"
+           "next double down: 0, up: 1e-323";
     QTest::newRow("double rounding") << "16777217.0000000000001" << true << "01001011100000000000000000000000"
-        << "0x4B800000\nstored value: 16777216\nclass: normal\n"
+        << "0x4B800000, normal\n"
+           "stored value: 16777216\n"
+           "x87 intermediate: 0x40178000008000000000 = 16777217\n"
+           "error (entered minus stored): 1.0000000000001 = 0.50000000000005 ulp\n"
+           "next single down: 16777215, up: 16777218\n"
            "rounded straight to single: 0x4B800001 = 16777218\n"
            "the extended intermediate rounded it the other way";
     QTest::newRow("not a number") << "1x" << true << error << "Not a number from character 2 on ('x')";
     QTest::newRow("empty") << "" << true << error << "Not a number: the entry is empty";
-    QTest::newRow("beyond single") << "1e39" << true << error << "Beyond the largest single, 3.4028234663852886e38";
-    QTest::newRow("beyond double") << "1e309" << false << error << "Beyond the largest double, 1.7976931348623157e308";
+    QTest::newRow("beyond single") << "3.4028236e38" << true << error
+        << "Beyond the largest single: rounded to the 80-bit intermediate, it is at\n"
+           "    least 340282356779733661637539395458142568448, halfway between the\n"
+           "    largest single, 3.4028235e38, and 2^128";
+    QTest::newRow("beyond double") << "1e309" << false << error
+        << "Beyond the largest double: rounded to the 80-bit intermediate, it is at\n"
+           "    least\n"
+           "    1.797693134862315807937289714053034150799\u2026(265 more digits)\u20267792e308,\n"
+           "    halfway between the largest double, 1.7976931348623157e308, and 2^1024";
     QTest::newRow("beyond extended") << "1e4950" << false << error << "Beyond the extended range, about 1.19e4932";
     // clang-format on
 }
@@ -120,7 +162,62 @@ void WindowExtrasTest::toolTip() {
     auto form = ShowWindow();
     Convert(*form, entry, single);
     QCOMPARE(form->bin->text(), bin);
-    QCOMPARE(form->bin->toolTip(), tip);
+    QCOMPARE(Readable(form->bin->toolTip()), tip);
+}
+
+void WindowExtrasTest::fieldToolTips_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QString>("exponent");
+    QTest::addColumn<QString>("coef");
+    // clang-format off
+    QTest::newRow("normal") << "0.1" << true << "E = 123, bias 127: 2^(123-127) = 2^-4"
+                            << "1.M = 1.60000002384185791015625";
+    QTest::newRow("subnormal") << "1e-45" << true
+        << "E = 0, bias 127: 2^(1-127) = 2^-126, with no hidden 1 before M"
+        << "0.M = 0.00000011920928955078125\nvalue = (-1)^S*(0.M)*2^(-126)";
+    QTest::newRow("zero") << "0" << false
+        << "E = 0, bias 1023: 2^(1-1023) = 2^-1022, with no hidden 1 before M"
+        << "0.M = 0\nvalue = (-1)^S*(0.M)*2^(-1022)";
+    QTest::newRow("format error") << "1e39" << true << "" << "";
+    // clang-format on
+}
+
+void WindowExtrasTest::fieldToolTips() {
+    QFETCH(QString, entry);
+    QFETCH(bool, single);
+    QFETCH(QString, exponent);
+    QFETCH(QString, coef);
+    auto form = ShowWindow();
+    Convert(*form, entry, single);
+    QCOMPARE(Readable(form->exponent->toolTip()), exponent);
+    QCOMPARE(Readable(form->coef->toolTip()), coef);
+    QCOMPARE(form->sign->toolTip(), QString());
+}
+
+// Every tooltip fits a 1280 x 800 screen and is narrower than the window, the
+// longest cases included. Measured unwrapped in the tooltip font: Qt would
+// wrap a tooltip wider than the screen on its own, but not one wider than
+// the window.
+void WindowExtrasTest::toolTipsFitTheScreenAndTheWindow() {
+    auto form = ShowWindow();
+    const QFontMetrics metrics(QToolTip::font());
+    const QList<QPair<QString, bool>> entries = {
+        {"4.9e-324", false}, {"1e-45", true},        {"2.4703282292062327209e-324", false},
+        {"1e309", false},    {"3.4028236e38", true}, {"1.7976931348623157e308", false},
+        {"x", true}};
+    for (const auto& [entry, single] : entries) {
+        Convert(*form, entry, single);
+        for (TStaticText* box : {form->bin, form->exponent, form->coef}) {
+            const QSize size = metrics.size(0, box->toolTip());
+            const QString what = entry + " " + box->objectName() + ": " +
+                                 QString::number(size.width()) + " x " +
+                                 QString::number(size.height());
+            QVERIFY2(size.width() < form->width() - 20, qPrintable(what));
+            QVERIFY2(size.height() < 800 - 40, qPrintable(what));
+        }
+        QTest::mouseClick(form->singleBtn, Qt::LeftButton);
+    }
 }
 
 void WindowExtrasTest::noToolTipWhileTheBoxesAreEmpty() {
@@ -134,6 +231,72 @@ void WindowExtrasTest::noToolTipWhileTheBoxesAreEmpty() {
     QVERIFY(!form->bin->toolTip().isEmpty());
     QTest::mouseClick(form->doubleBtn, Qt::LeftButton);
     QCOMPARE(form->bin->toolTip(), QString());
+
+    // X and the format switch clear the field tooltips as well.
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(form->clearBtn),
+                                    static_cast<QAbstractButton*>(form->singleBtn)}) {
+        Convert(*form, "0.1");
+        QVERIFY(!form->exponent->toolTip().isEmpty() && !form->coef->toolTip().isEmpty());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form->exponent->toolTip(), QString());
+        QCOMPARE(form->coef->toolTip(), QString());
+    }
+}
+
+void WindowExtrasTest::copyAs_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("copied");
+    // clang-format off
+    QTest::newRow("hexadecimal") << "0.1" << false << "copyAsHex" << "0x3FB999999999999A";
+    QTest::newRow("hex float") << "0.1" << false << "copyAsHexFloat" << "0x1.999999999999ap-4";
+    QTest::newRow("shortest") << "0.1" << false << "copyAsShortest" << "0.1";
+    QTest::newRow("exact") << "0.1" << false << "copyAsExact"
+        << "0.1000000000000000055511151231257827021181583404541015625";
+    QTest::newRow("single hex float") << "-2.5" << true << "copyAsHexFloat" << "-0x1.4p+1";
+    QTest::newRow("single shortest") << "3.4028235e38" << true << "copyAsShortest" << "3.4028235e38";
+    // clang-format on
+}
+
+// Each entry copies the whole stored value, whichever box's menu it is in.
+void WindowExtrasTest::copyAs() {
+    QFETCH(QString, entry);
+    QFETCH(bool, single);
+    QFETCH(QString, action);
+    QFETCH(QString, copied);
+    auto form = ShowWindow();
+    Convert(*form, entry, single);
+    for (TStaticText* box : {form->bin, form->sign, form->exponent, form->coef}) {
+        QGuiApplication::clipboard()->clear();
+        const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        QAction* copyAs = CopyAs(menu.get(), qPrintable(action));
+        QVERIFY(copyAs != nullptr);
+        QVERIFY(copyAs->isEnabled());
+        copyAs->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+}
+
+void WindowExtrasTest::copyAsIsDisabledWithoutAResult() {
+    auto form = ShowWindow();
+    const auto allDisabled = [&form] {
+        const std::unique_ptr<QMenu> menu(form->bin->createStandardContextMenu());
+        for (const char* name : {"copyAsHex", "copyAsHexFloat", "copyAsShortest", "copyAsExact"}) {
+            QAction* action = CopyAs(menu.get(), name);
+            if (action == nullptr || action->isEnabled())
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(allDisabled());
+    Convert(*form, "1");
+    QVERIFY(!allDisabled());
+    Convert(*form, "1e39");
+    QVERIFY(allDisabled());
+    Convert(*form, "1");
+    QTest::mouseClick(form->clearBtn, Qt::LeftButton);
+    QVERIFY(allDisabled());
 }
 
 QTEST_MAIN(WindowExtrasTest)

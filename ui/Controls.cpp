@@ -165,6 +165,10 @@ QMenu* TStaticText::createStandardContextMenu() {
         tr("Select All"), this, [this] { setSelection(0, static_cast<int>(text().size())); });
     selectAll->setObjectName("selectAll");
     selectAll->setEnabled(!text().isEmpty());
+    if (copyAsMenu_ != nullptr) {
+        menu->addSeparator();
+        menu->addMenu(copyAsMenu_);
+    }
     return menu;
 }
 

@@ -94,9 +94,14 @@ public:
     // The context menu of a selectable box; the caller owns it.
     QMenu* createStandardContextMenu();
 
+    // A submenu that the context menu offers after its own entries; the box
+    // does not own it.
+    void setCopyAsMenu(QMenu* menu) { copyAsMenu_ = menu; }
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool selectable_ = false;
+    QMenu* copyAsMenu_ = nullptr;
 };

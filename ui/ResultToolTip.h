@@ -1,15 +1,25 @@
-// The tooltip of the bit-pattern box: what the pattern of the last GO means,
-// or why it failed.
+// The tooltips of the result boxes: what the pattern of the last GO means, or
+// why it failed. Each is built from the conversion GO made; none converts the
+// text again.
 #pragma once
 
 #include <QString>
 #include <string>
 
 #include "FloatFormat.h"
+#include "NumberText.h"
 
-// After a successful GO: the pattern in hexadecimal, the exact value stored,
-// its class, and, where it differs, what rounding straight to the format gives.
-QString SuccessToolTip(const std::string& text, TFloatFormat format);
+struct ResultToolTips {
+    QString bin;  // the pattern, the stored value, the x87 intermediate, the error, the neighbours
+    QString exponent;  // what the exponent field stands for
+    QString coef;      // the significand, and the formula for a subnormal or zero
+};
+
+// After a successful GO of `text`: `intermediate` is the extended value it was
+// rounded to first, `stored` what it became in the format.
+ResultToolTips SuccessToolTips(const std::string& text, const TExtended& intermediate,
+                               const TStoredBytes& stored, TFloatFormat format);
 
 // After a failed GO: one short line saying why.
-QString FailureToolTip(const std::string& text, TFloatFormat format);
+QString FailureToolTip(const EConvertError& error, const std::string& text);
+QString FailureToolTip(const EOverflow& error);

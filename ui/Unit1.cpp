@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMap>
+#include <QMenu>
 #include <QPixmap>
 #include <algorithm>
 #include <array>
@@ -13,6 +15,7 @@
 
 #include "Accessibility.h"
 #include "BitFields.h"
+#include "Explain.h"
 #include "FixedSizeWindow.h"
 #include "ResultToolTip.h"
 
@@ -274,8 +277,11 @@ void TForm1::BuildControls() {
     Label8 = LayoutControl<TLabel>(this, "Label8");
     Label9 = LayoutControl<TLabel>(this, "Label9");
 
-    for (TStaticText* box : {bin, sign, exponent, coef})
+    BuildCopyAsMenu();
+    for (TStaticText* box : {bin, sign, exponent, coef}) {
         box->setSelectable(true);
+        box->setCopyAsMenu(copyAsMenu_.get());
+    }
 
     connect(GOBtn, &QPushButton::clicked, this, [this] { GOBtnClick(GOBtn); });
     connect(clearBtn, &QToolButton::clicked, this, [this] { clearBtnClick(clearBtn); });
@@ -284,6 +290,8 @@ void TForm1::BuildControls() {
 
     number->setFocus(Qt::OtherFocusReason);
 }
+
+TForm1::~TForm1() = default;
 
 TFloatFormat TForm1::selectedFormat() const {
     return singleBtn->down() ? ffSingle : ffDouble;
@@ -314,41 +322,89 @@ void TForm1::clearBtnClick(QObject* /*Sender*/) {
 
 void TForm1::GOBtnClick(QObject* /*Sender*/) {
     ClearResults();
-    bool converted = false;
+    const std::string text = ToAnsi(number->text());
+    const TFloatFormat format = selectedFormat();
+    // One conversion: the fields, the tooltips and Copy as all come from it.
+    // A failure only ever shows "format error"; the tooltip says why.
+    QString why;
     try {
-        const TBitFields fields = DecomposeNumber(ToAnsi(number->text()), selectedFormat());
+        const TExtended intermediate = StrToFloat(text);
+        const TStoredBytes stored = StoreInFormat(intermediate, format);
+        const TBitFields fields = SplitBitFields(BuildBitString(stored, format), format);
         sign->setText(QString::fromLatin1(fields.sign));
         exponent->setText(QString::fromLatin1(fields.exponent));
         coef->setText(QString::fromLatin1(fields.coef));
         bin->setText(QString::fromLatin1(fields.bin));
-        converted = true;
+        ShowResult(text, intermediate, stored, format);
+        return;
+    } catch (const EConvertError& e) {
+        why = FailureToolTip(e, text);
+    } catch (const EOverflow& e) {
+        why = FailureToolTip(e);
     } catch (...) {
-        bin->setText("format error");
+        why.clear();
     }
-    ExplainResult(converted);
+    bin->setText("format error");
+    bin->setToolTip(why);
 }
 
-// Empties the result boxes; the tooltip that explained them goes too.
+// Empties the result boxes; the tooltips that explained them and Copy as go too.
 void TForm1::ClearResults() {
-    bin->setText(QString());
-    sign->setText(QString());
-    exponent->setText(QString());
-    coef->setText(QString());
-    bin->setToolTip(QString());
+    for (TStaticText* box : {bin, sign, exponent, coef}) {
+        box->setText(QString());
+        box->setToolTip(QString());
+    }
+    result_.reset();
+    for (QAction* action : copyAsMenu_->actions())
+        action->setEnabled(false);
 }
 
-// The tooltip of bin explains the result of GO. It never changes the result:
-// should explaining fail, there is just no tooltip.
-void TForm1::ExplainResult(bool converted) {
-    QString tip;
+// Explains a result that GO has shown. Explaining never changes the result:
+// should any of it fail, there is just no tooltip.
+void TForm1::ShowResult(const std::string& text, const TExtended& intermediate,
+                        const TStoredBytes& stored, TFloatFormat format) {
+    result_ = StoredResult{stored, format};
+    for (QAction* action : copyAsMenu_->actions())
+        action->setEnabled(true);
     try {
-        const std::string text = ToAnsi(number->text());
-        tip = converted ? SuccessToolTip(text, selectedFormat())
-                        : FailureToolTip(text, selectedFormat());
+        const ResultToolTips tips = SuccessToolTips(text, intermediate, stored, format);
+        bin->setToolTip(tips.bin);
+        exponent->setToolTip(tips.exponent);
+        coef->setToolTip(tips.coef);
     } catch (...) {
-        tip.clear();
+        bin->setToolTip(QString());
+        exponent->setToolTip(QString());
+        coef->setToolTip(QString());
     }
-    bin->setToolTip(tip);
+}
+
+// "Copy as" in the result boxes' context menus: the stored value of the last
+// GO in the forms code needs. Disabled while there is no result.
+void TForm1::BuildCopyAsMenu() {
+    copyAsMenu_ = std::make_unique<QMenu>(tr("Copy as"));
+    copyAsMenu_->setObjectName("copyAs");
+    struct Entry {
+        const char* name;
+        const char* text;
+        std::string (*write)(const TStoredBytes&, TFloatFormat);
+    };
+    static const Entry kEntries[] = {
+        {"copyAsHex", "Hexadecimal",
+         [](const TStoredBytes& s, TFloatFormat) { return HexPattern(s); }},
+        {"copyAsHexFloat", "C99 hexadecimal float", HexFloat},
+        {"copyAsShortest", "Shortest decimal", ShortestDecimal},
+        {"copyAsExact", "Exact decimal",
+         [](const TStoredBytes& s, TFloatFormat f) { return ExactDecimal(s, f); }},
+    };
+    for (const Entry& entry : kEntries) {
+        QAction* action = copyAsMenu_->addAction(tr(entry.text), this, [this, write = entry.write] {
+            if (result_)
+                QGuiApplication::clipboard()->setText(
+                    QString::fromStdString(write(result_->stored, result_->format)));
+        });
+        action->setObjectName(entry.name);
+        action->setEnabled(false);
+    }
 }
 
 void TForm1::ShowExplanation(TFloatFormat format) {

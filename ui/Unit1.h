@@ -2,17 +2,22 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "Controls.h"
 #include "FloatFormat.h"
+#include "NumberText.h"
 
 class QButtonGroup;
+class QMenu;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // The controls, in the order the window declares them.
     TEdit* number = nullptr;
@@ -53,10 +58,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The value the last GO stored, for Copy as.
+    struct StoredResult {
+        TStoredBytes stored;
+        TFloatFormat format;
+    };
+
     void BuildControls();
+    void BuildCopyAsMenu();
     void ClearResults();
-    void ExplainResult(bool converted);
+    void ShowResult(const std::string& text, const TExtended& intermediate,
+                    const TStoredBytes& stored, TFloatFormat format);
     void ShowExplanation(TFloatFormat format);
+
+    std::optional<StoredResult> result_;
+    // Not a child widget: the window's children are its 19 controls.
+    std::unique_ptr<QMenu> copyAsMenu_;
 };
 
 // The entry text as the 8-bit text the engine reads. Latin-1 characters keep
