@@ -95,6 +95,51 @@ ParsedDecimal Parse(std::string_view text) {
     return parsed;
 }
 
+// Significant digits past this many cannot change a rounding to any format
+// here: every value and every midpoint between neighbours of the extended
+// format (the widest) has at most 11,516 significant decimal digits. The
+// smallest quantum is 2^-16445, so a midpoint is n * 2^-16446 = n * 5^16446 *
+// 10^-16446 with n < 2^65, and n * 5^16446 has at most 65 log10(2) +
+// 16446 log10(5) + 1 digits. Larger values have fewer.
+constexpr std::size_t kRoundingDigits = 11600;
+
+// The digits of a parsed text as an exact decimal, or, past `limit`
+// significant digits, as its first `limit` digits and a final 1 that stands
+// for all the rest (they are not all zero: trailing zeros are not counted).
+// Such a text lies strictly between the same two numbers of `limit` digits as
+// the original, so it rounds the same way to any format whose values and
+// midpoints all have at most `limit` digits. Time is linear in the text.
+TDecimal Reduce(const ParsedDecimal& parsed, std::size_t limit) {
+    TDecimal decimal;
+    decimal.negative = parsed.negative;
+    const std::string_view whole = parsed.intDigits;
+    const std::string_view fraction = parsed.fracDigits;
+    const std::size_t n = whole.size() + fraction.size();
+    const auto digit = [&](std::size_t i) {
+        return i < whole.size() ? whole[i] : fraction[i - whole.size()];
+    };
+    std::size_t first = 0;
+    while (first < n && digit(first) == '0')
+        ++first;
+    if (first == n)
+        return decimal;  // a zero is zero whatever its exponent
+    std::size_t last = n - 1;
+    while (digit(last) == '0')
+        --last;
+    const std::size_t count = last - first + 1;
+    const std::size_t kept = std::min(count, limit);
+    decimal.digits.reserve(kept + 1);
+    for (std::size_t i = first; i < first + kept; ++i)
+        decimal.digits += digit(i);
+    // value = digits[first..last] * 10^(scale + n - 1 - last)
+    decimal.scale = parsed.scale + static_cast<std::int64_t>(n - 1 - last);
+    if (kept < count) {
+        decimal.digits += '1';
+        decimal.scale += static_cast<std::int64_t>(count - kept - 1);
+    }
+    return decimal;
+}
+
 // A binary format as MPFR sees it: significand precision and exponent bias.
 struct BinaryFormat {
     int precision;
@@ -204,25 +249,12 @@ std::uint64_t RoundShift(std::uint64_t sig, int shift) {
 }  // namespace
 
 TDecimal ReadDecimal(std::string_view text) {
-    const ParsedDecimal parsed = Parse(text);
-    TDecimal decimal;
-    decimal.negative = parsed.negative;
-    decimal.digits.reserve(parsed.intDigits.size() + parsed.fracDigits.size());
-    decimal.digits.append(parsed.intDigits);
-    decimal.digits.append(parsed.fracDigits);
-    const std::size_t first = decimal.digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        decimal.digits.clear();  // a zero is zero whatever its exponent
-        return decimal;
-    }
-    const std::size_t last = decimal.digits.find_last_not_of('0');
-    decimal.scale = parsed.scale + static_cast<std::int64_t>(decimal.digits.size() - 1 - last);
-    decimal.digits = decimal.digits.substr(first, last - first + 1);
-    return decimal;
+    return Reduce(Parse(text), std::string::npos);
 }
 
 TExtended StrToFloat(std::string_view text) {
-    const std::optional<TExtended> value = RoundDecimal(ReadDecimal(text), kExtendedFormat);
+    const std::optional<TExtended> value =
+        RoundDecimal(Reduce(Parse(text), kRoundingDigits), kExtendedFormat);
     if (!value) {
         throw EConvertError("the value is beyond the extended range",
                             EConvertError::Cause::BeyondExtended);
@@ -272,7 +304,8 @@ TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
 }
 
 TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format) {
-    const std::optional<TExtended> value = RoundDecimal(ReadDecimal(text), FormatOf(format));
+    const std::optional<TExtended> value =
+        RoundDecimal(Reduce(Parse(text), kRoundingDigits), FormatOf(format));
     if (!value) {
         throw EOverflow(std::string("rounded straight, the value is beyond the largest ") +
                             FormatLayout(format).name,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,42 @@ TEST(StrToFloat, ReadsAMillionDigits) {
     EXPECT_EQ(StrToFloat(zeros + "1"), one);
     EXPECT_EQ(StrToFloat("0." + zeros + "1e4999"), (TExtended{}));
     EXPECT_THROW(StrToFloat("1" + zeros), EConvertError);
+}
+
+// (2n + 1) * 2^-16446, the midpoint between the extended subnormals n and
+// n + 1 (in units of 2^-16445), written out in full.
+std::string SubnormalMidpoint(std::uint64_t n) {
+    mpz_t digits;
+    mpz_init(digits);
+    mpz_ui_pow_ui(digits, 5, 16446);
+    mpz_t odd;
+    mpz_init(odd);
+    mpz_set_ui(odd, static_cast<unsigned long>(n));
+    mpz_mul_2exp(odd, odd, 1);
+    mpz_add_ui(odd, odd, 1);
+    mpz_mul(digits, digits, odd);
+    std::string text(mpz_sizeinbase(digits, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, digits);
+    text.resize(text.find('\0'));
+    mpz_clears(digits, odd, nullptr);
+    return "0." + std::string(16446 - text.size(), '0') + text;
+}
+
+// Midpoints with the most significant digits the extended format has (about
+// 11,500, at the bottom of its range) still round correctly: digits past
+// those cannot matter, and the conversion counts them only as "not zero".
+TEST(StrToFloat, RoundsTheLongestMidpoints) {
+    for (const std::uint64_t n : {std::uint64_t{0}, (std::uint64_t{1} << 63) - 2}) {
+        const std::string midpoint = SubnormalMidpoint(n);
+        SCOPED_TRACE(midpoint.size());
+        // A tie goes to the even neighbour, n; anything past it to n + 1.
+        EXPECT_EQ(StrToFloat(midpoint).significand, n);
+        EXPECT_EQ(StrToFloat(midpoint + "1").significand, n + 1);
+        EXPECT_EQ(StrToFloat(midpoint + std::string(50000, '0') + "3").significand, n + 1);
+        std::string below = midpoint;
+        below.back() = static_cast<char>(below.back() - 1);  // ends in 5
+        EXPECT_EQ(StrToFloat(below + "9999").significand, n);
+    }
 }
 
 // The conversion sets MPFR's exponent range for itself and hands the caller's
