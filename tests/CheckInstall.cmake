@@ -12,6 +12,7 @@ endif()
 set(id org.floatformats.viewer)
 foreach(path
     bin/Project1
+    bin/floatformats
     share/applications/${id}.desktop
     share/metainfo/${id}.metainfo.xml
     share/icons/hicolor/scalable/apps/${id}.svg
@@ -19,7 +20,8 @@ foreach(path
     share/doc/floatformats/docs/screenshot.png
     share/doc/floatformats/copyright
     share/doc/floatformats/changelog.Debian.gz
-    share/man/man1/Project1.1.gz)
+    share/man/man1/Project1.1.gz
+    share/man/man1/floatformats.1.gz)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -70,7 +72,7 @@ foreach(image IN LISTS images)
 endforeach()
 
 # The installed programs carry no symbol table and no debug information.
-foreach(program Project1)
+foreach(program Project1 floatformats)
   execute_process(COMMAND "${READELF}" --section-headers --wide "${PREFIX}/bin/${program}"
                   OUTPUT_VARIABLE sections RESULT_VARIABLE result)
   if(NOT result EQUAL 0)

@@ -1,0 +1,9 @@
+// floatformats: the engine as a command-line tool and filter.
+#include <iostream>
+
+#include "Cli.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    return floatformats_cli::RunCli(argc, argv, std::cin, std::cout, std::cerr);
+}
