@@ -1,5 +1,6 @@
 # Installs the build into PREFIX the way the README says (stripped) and checks
-# that a desktop gets what it needs: the program, its desktop entry, metainfo,
+# that everything is in place: the programs and their manual pages, the
+# engine's headers, library and CMake package, the desktop entry, metainfo,
 # icons, licence and documentation.
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... -DREADELF=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -21,7 +22,14 @@ foreach(path
     share/doc/floatformats/copyright
     share/doc/floatformats/changelog.Debian.gz
     share/man/man1/Project1.1.gz
-    share/man/man1/floatformats.1.gz)
+    share/man/man1/floatformats.1.gz
+    include/floatformats/BitFields.h
+    include/floatformats/Explain.h
+    include/floatformats/FloatFormat.h
+    include/floatformats/NumberText.h
+    lib/libfloatformats.a
+    lib/cmake/FloatFormats/FloatFormatsConfig.cmake
+    lib/cmake/FloatFormats/FloatFormatsConfigVersion.cmake)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

@@ -1,0 +1,26 @@
+# Installs the build into a fresh prefix, then configures, builds and runs a
+# separate project that finds the engine there with find_package(FloatFormats).
+# Usage: cmake -DBUILD_DIR=... -DOUT_DIR=... -DSOURCE_DIR=... [-DCXX_FLAGS=...]
+#        -P CheckConsumer.cmake
+file(REMOVE_RECURSE "${OUT_DIR}")
+set(prefix "${OUT_DIR}/prefix")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGN}\n${out}")
+  endif()
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+# The package finds MPFR and GMP itself; the consumer names only FloatFormats.
+run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${OUT_DIR}/build" -G Ninja
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+run("${CMAKE_COMMAND}" --build "${OUT_DIR}/build")
+run("${OUT_DIR}/build/consumer")
+set(expected "0011111110111001100110011001100110011001100110011001100110011010 0x3DCCCCCD\nbeyond the largest single:\n")
+if(NOT output STREQUAL expected)
+  message(FATAL_ERROR "the consumer printed:\n${output}\nexpected:\n${expected}")
+endif()
+message(STATUS "a separate project builds and runs against the installed engine")
