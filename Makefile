@@ -83,8 +83,9 @@ bench: deps
 	$(call install_missing,$(PKGS_BENCH))
 	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_UI=OFF \
 	  -DFPE_BUILD_TESTS=OFF -DFPE_BUILD_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target engine_bench
+	cmake --build build-bench -j $(JOBS) --target engine_bench floatformats strtold_filter
 	build-bench/bench/engine_bench
+	bench/cli_vs_strtold.sh build-bench/cli/floatformats build-bench/bench/strtold_filter
 
 fuzz: deps
 	$(call install_missing,$(PKGS_FUZZ))

@@ -57,30 +57,33 @@ Record Failure(std::string_view input, Format format, std::string kind, std::str
 // A finite or non-finite stored single or double.
 void DescribeStored(Record& record, const TStoredBytes& stored) {
     const TFloatFormat format = EngineFormat(record.format);
-    const TBitFields fields = SplitBitFields(BuildBitString(stored, format), format);
+    std::uint64_t word = 0;
+    for (std::size_t i = stored.size(); i-- > 0;)
+        word = (word << 8) | stored[i];
+    TBitFields fields = FieldsOfBits(word, format);
     record.ok = true;
-    record.bits = fields.bin;
-    record.sign = fields.sign;
-    record.exponent = fields.exponent;
-    record.coefficient = fields.coef;
+    record.bits = std::move(fields.bin);
+    record.sign = std::move(fields.sign);
+    record.exponent = std::move(fields.exponent);
+    record.coefficient = std::move(fields.coef);
     record.hex = HexPattern(stored);
-    const bool negative = fields.sign == "1";
-    if (fields.exponent.find('0') != std::string::npos) {
+    const bool negative = record.sign == "1";
+    if (record.exponent.find('0') != std::string::npos) {
         record.valueClass = ValueClassName(ClassifyPattern(stored, format));
         record.value = ExactDecimal(stored, format);
         return;
     }
     // All exponent bits set: an infinity or a NaN.
-    if (fields.coef.find('1') == std::string::npos) {
+    if (record.coefficient.find('1') == std::string::npos) {
         record.valueClass = negative ? "negative infinity" : "infinity";
         record.value = negative ? "-inf" : "inf";
         return;
     }
-    const bool quiet = fields.coef[0] == '1';
-    record.valueClass = quiet ? "quiet NaN" : "signaling NaN";
+    const std::string& coef = record.coefficient;
+    record.valueClass = coef[0] == '1' ? "quiet NaN" : "signaling NaN";
     record.value = "nan";
-    record.payload = "0x" + HexDigits(std::stoull(fields.coef.substr(1), nullptr, 2),
-                                      static_cast<int>((fields.coef.size() - 1 + 3) / 4));
+    record.payload = "0x" + HexDigits(std::stoull(coef.substr(1), nullptr, 2),
+                                      static_cast<int>((coef.size() - 1 + 3) / 4));
 }
 
 void DescribeExtended(Record& record, const TExtended& value) {
@@ -171,6 +174,9 @@ Record ConvertText(std::string_view text, Format format) {
         const TFloatFormat engineFormat = EngineFormat(format);
         const TStoredBytes stored = StoreInFormat(intermediate, engineFormat);
         DescribeStored(record, stored);
+        // Only an intermediate halfway in the format can round the other way.
+        if (!IsHalfway(intermediate, engineFormat))
+            return record;
         try {
             const TStoredBytes straight = StoreDirectly(text, engineFormat);
             if (straight != stored) {
@@ -253,6 +259,7 @@ Record DecodePattern(std::string_view pattern, Format format, bool littleEndian)
 
 std::string ToText(const Record& record) {
     std::string out;
+    out.reserve(256 + record.bits.size() * 2 + record.value.size());
     const auto line = [&out](const char* key, const std::string& value) {
         out += key;
         out += value;

@@ -34,9 +34,22 @@ TBitFields SplitBitFields(std::string_view bin, TFloatFormat format) {
                       field(layout.coefFirst, layout.coefLast)};
 }
 
+TBitFields FieldsOfBits(std::uint64_t bits, TFloatFormat format) {
+    const TFormatLayout& layout = FormatLayout(format);
+    TBitFields fields;
+    fields.bin.assign(layout.bits, '0');
+    for (std::size_t i = 0; i < layout.bits; ++i) {
+        if ((bits >> (layout.bits - 1 - i)) & 1)
+            fields.bin[i] = '1';
+    }
+    fields.sign = fields.bin.substr(layout.signPos - 1, 1);
+    fields.exponent = fields.bin.substr(layout.expFirst - 1, layout.exponentBits());
+    fields.coef = fields.bin.substr(layout.coefFirst - 1, layout.coefBits());
+    return fields;
+}
+
 TBitFields DecomposeNumber(const std::string& text, TFloatFormat format) {
-    const TStoredBytes stored = StoreInFormat(StrToFloat(text), format);
-    return SplitBitFields(BuildBitString(stored, format), format);
+    return FieldsOfBits(StoreBits(StrToFloat(text), format), format);
 }
 
 }  // namespace fpengine

@@ -7,6 +7,7 @@
 //   coef     = "00000000000000000000000"  (M1, the bit worth 2^-1, first)
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,17 @@ std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format);
 // Throws std::invalid_argument when its length does not match the format.
 TBitFields SplitBitFields(std::string_view bin, TFloatFormat format);
 
-// The whole conversion: StrToFloat, StoreInFormat, BuildBitString and
-// SplitBitFields. Throws EConvertError or EOverflow, nothing of its own.
+// The fields of a pattern given as one word (see StoreBits).
+TBitFields FieldsOfBits(std::uint64_t bits, TFloatFormat format);
+
+// The whole conversion: StrToFloat, StoreBits and FieldsOfBits. Throws
+// EConvertError or EOverflow, nothing of its own.
 TBitFields DecomposeNumber(const std::string& text, TFloatFormat format);
 
 }  // namespace fpengine
 
 using fpengine::BuildBitString;
 using fpengine::DecomposeNumber;
+using fpengine::FieldsOfBits;
 using fpengine::SplitBitFields;
 using fpengine::TBitFields;

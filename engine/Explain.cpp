@@ -272,9 +272,9 @@ std::string ShortenedDecimal(std::string_view positional) {
                       " more digits)\u2026" +
                       significant.substr(significant.size() - kTrailingDigits);
     }
-    if (significant.size() > 1)
-        significant.insert(1, ".");
-    return sign + significant + "e" + std::to_string(exponent);
+    const std::string dot = significant.size() > 1 ? "." : "";
+    return sign + significant.substr(0, 1) + dot + significant.substr(1) + "e" +
+           std::to_string(exponent);
 }
 
 std::string ExtendedHexPattern(const TExtended& value) {

@@ -140,6 +140,97 @@ TDecimal Reduce(const ParsedDecimal& parsed, std::size_t limit) {
     return decimal;
 }
 
+// The exact path for short texts: at most this many significant digits (so
+// that they fit 64 bits) and a power of ten within +-kShortMaxScale, where
+// D * 5^k, or D / 5^k to 65 bits and more, fits 128-bit integers (5^27 <
+// 2^63). Integer arithmetic only, so every machine gives the same bits.
+constexpr int kShortMaxDigits = 19;
+constexpr std::int64_t kShortMaxScale = 27;
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// n * 2^e rounded to 64 significant bits, ties to even, as an extended value.
+// n is not zero; sticky says that the true value is a little above n * 2^e.
+TExtended RoundToExtended(bool negative, Uint128 n, std::int64_t e, bool sticky) {
+    const auto top = static_cast<std::uint64_t>(n >> 64);
+    const int bits = top != 0 ? 128 - std::countl_zero(top)
+                              : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
+    const int shift = bits - TExtended::kPrecision;
+    std::uint64_t sig = 0;
+    if (shift <= 0) {
+        assert(!sticky);  // only quotients are sticky, and they have 65 bits or more
+        sig = static_cast<std::uint64_t>(n) << -shift;
+        e += shift;
+    } else {
+        sig = static_cast<std::uint64_t>(n >> shift);
+        const Uint128 rest = n & ((Uint128{1} << shift) - 1);
+        const Uint128 half = Uint128{1} << (shift - 1);
+        if (rest > half || (rest == half && (sticky || (sig & 1) != 0))) {
+            if (++sig == 0) {  // carried out of 64 bits
+                sig = std::uint64_t{1} << 63;
+                ++e;
+            }
+        }
+        e += shift;
+    }
+    TExtended result;
+    result.negative = negative;
+    // value = sig * 2^e with bit 63 of sig set: biased exponent e + 63 + bias.
+    result.exponent = static_cast<std::uint16_t>(e + kExtendedFractionBits + TExtended::kBias);
+    result.significand = sig;
+    return result;
+}
+
+// The extended value of a short text, exactly rounded with integers; empty
+// when the text is not short, and MPFR must do it.
+std::optional<TExtended> ConvertShort(const ParsedDecimal& parsed) {
+    const std::string_view whole = parsed.intDigits;
+    const std::string_view fraction = parsed.fracDigits;
+    const std::size_t n = whole.size() + fraction.size();
+    std::uint64_t digits = 0;  // the significant digits, trailing zeros left out
+    int count = 0;
+    std::size_t zeros = 0;  // zeros read since the last non-zero digit
+    std::size_t last = 0;   // index of the last non-zero digit
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = i < whole.size() ? whole[i] : fraction[i - whole.size()];
+        if (c == '0') {
+            ++zeros;
+            continue;
+        }
+        if (count > 0) {
+            count += static_cast<int>(zeros);
+            if (count + 1 > kShortMaxDigits)
+                return std::nullopt;
+            for (; zeros > 0; --zeros)
+                digits *= 10;
+        }
+        zeros = 0;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        ++count;
+        last = i;
+    }
+    TExtended result;
+    result.negative = parsed.negative;
+    if (count == 0)
+        return result;  // zero
+    const std::int64_t scale = parsed.scale + static_cast<std::int64_t>(n - 1 - last);
+    if (scale > kShortMaxScale || scale < -kShortMaxScale)
+        return std::nullopt;
+
+    Uint128 fives = 1;
+    for (std::int64_t i = 0; i < (scale < 0 ? -scale : scale); ++i)
+        fives *= 5;
+    if (scale >= 0)  // digits * 10^k = (digits * 5^k) * 2^k, exactly
+        return RoundToExtended(parsed.negative, digits * fives, scale, false);
+    // digits / 10^m = (digits * 2^s / 5^m) * 2^(-s-m): the quotient has 65 bits
+    // or more, and a remainder makes the value a little above it.
+    const int s = std::countl_zero(digits) + 64;
+    const Uint128 dividend = Uint128{digits} << s;
+    const Uint128 quotient = dividend / fives;
+    const bool remainder = dividend % fives != 0;
+    return RoundToExtended(parsed.negative, quotient, -s + scale, remainder);
+}
+
 // A binary format as MPFR sees it: significand precision and exponent bias.
 struct BinaryFormat {
     int precision;
@@ -253,8 +344,11 @@ TDecimal ReadDecimal(std::string_view text) {
 }
 
 TExtended StrToFloat(std::string_view text) {
+    const ParsedDecimal parsed = Parse(text);
+    if (const std::optional<TExtended> exact = ConvertShort(parsed))
+        return *exact;
     const std::optional<TExtended> value =
-        RoundDecimal(Reduce(Parse(text), kRoundingDigits), kExtendedFormat);
+        RoundDecimal(Reduce(parsed, kRoundingDigits), kExtendedFormat);
     if (!value) {
         throw EConvertError("the value is beyond the extended range",
                             EConvertError::Cause::BeyondExtended);
@@ -262,7 +356,7 @@ TExtended StrToFloat(std::string_view text) {
     return *value;
 }
 
-TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
+std::uint64_t StoreBits(const TExtended& value, TFloatFormat format) {
     const TFormatLayout& layout = FormatLayout(format);
     const int p = layout.precision();
     const int bias = layout.bias();
@@ -294,9 +388,29 @@ TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
     }
 
     const auto width = static_cast<int>(layout.bits);
-    const std::uint64_t bits = (std::uint64_t{value.negative} << (width - 1)) |
-                               (static_cast<std::uint64_t>(biased) << (p - 1)) | coefficient;
-    TStoredBytes stored(layout.bytes);
+    return (std::uint64_t{value.negative} << (width - 1)) |
+           (static_cast<std::uint64_t>(biased) << (p - 1)) | coefficient;
+}
+
+bool IsHalfway(const TExtended& value, TFloatFormat format) {
+    if (value.significand == 0)
+        return false;
+    const TFormatLayout& layout = FormatLayout(format);
+    const int e2 =
+        (value.exponent == 0 ? 1 : value.exponent) - TExtended::kBias - kExtendedFractionBits;
+    const int lead = e2 + kExtendedFractionBits - std::countl_zero(value.significand);
+    const int quantum = std::max(lead, 1 - layout.bias()) - (layout.precision() - 1);
+    const int shift = quantum - e2;  // bits of the significand below the format's last place
+    if (shift <= 0 || shift > 64)
+        return false;
+    const std::uint64_t rest =
+        shift == 64 ? value.significand : value.significand & ((std::uint64_t{1} << shift) - 1);
+    return rest == std::uint64_t{1} << (shift - 1);
+}
+
+TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
+    const std::uint64_t bits = StoreBits(value, format);
+    TStoredBytes stored(FormatLayout(format).bytes);
     for (std::size_t i = 0; i < stored.size(); ++i) {
         stored[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }

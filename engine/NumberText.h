@@ -117,6 +117,17 @@ TExtended StrToFloat(std::string_view text);
 // Values below the format's normal range become subnormal or zero, sign kept.
 TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format);
 
+// The same as one word: the pattern in the low 32 or 64 bits, the sign bit
+// at the top of them. Needs no memory of its own.
+std::uint64_t StoreBits(const TExtended& value, TFloatFormat format);
+
+// Whether the extended value lies exactly halfway between two neighbouring
+// values of the format. Only then can rounding the decimal straight to the
+// format (StoreDirectly) give another result than the x87 way: the format's
+// values and midpoints are all extended values, so otherwise the decimal and
+// its extended value round alike.
+bool IsHalfway(const TExtended& value, TFloatFormat format);
+
 // For comparison only: the decimal rounded once, straight to the format, as
 // an x87 unit does not do it. Throws EConvertError for text that is not a
 // number, and EOverflow when the value rounds beyond the format.
@@ -127,7 +138,9 @@ TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format);
 using fpengine::DecimalSeparator;
 using fpengine::EConvertError;
 using fpengine::EOverflow;
+using fpengine::IsHalfway;
 using fpengine::ReadDecimal;
+using fpengine::StoreBits;
 using fpengine::StoreDirectly;
 using fpengine::StoreInFormat;
 using fpengine::StrToFloat;

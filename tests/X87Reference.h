@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "FloatFormat.h"
+#include "NumberText.h"
 
 namespace x87 {
 
@@ -80,6 +81,20 @@ std::string Bits(T value) {
         bin += static_cast<char>('0' + ((raw >> j) & 1));
     }
     return bin;
+}
+
+// The extended value itself, as strtold gives it: the first rounding.
+inline TExtended Extended(const std::string& text) {
+    const std::string trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
+    const long double value = std::strtold(trimmed.c_str(), nullptr);
+    unsigned char raw[sizeof(long double)] = {};
+    std::memcpy(raw, &value, sizeof value);
+    TExtended result;
+    std::memcpy(&result.significand, raw, 8);
+    const unsigned top = raw[8] | (unsigned{raw[9]} << 8);
+    result.negative = (top & 0x8000u) != 0;
+    result.exponent = static_cast<std::uint16_t>(top & 0x7FFFu);
+    return result;
 }
 
 // The x87 result for a text in the common shape (see InCommonShape).

@@ -229,6 +229,17 @@ TEST(StrToFloat, CoversTheExtendedRange) {
         {"18446744073709551617", {false, 16383 + 64, 0x8000000000000000}},
         {"18446744073709551617." + std::string(100000, '0') + "1",
          {false, 16383 + 64, 0x8000000000000001}},
+        // Short texts take the integer path: 3e27 = 3 * 5^27 * 2^27 needs 65
+        // bits and is a tie, as are 13e26 and 3 * 2^61 * 10^27; the last
+        // digits and powers it takes, and the first it leaves to MPFR.
+        {"3e27", {false, 16474, 0x9B18AB5DF7180B6C}},
+        {"13e26", {false, 16473, 0x866AB6A6C514D6B2}},
+        {"6917529027641081856e27", {false, 16535, 0x9B18AB5DF7180B6C}},
+        {"-1e-27", {true, 16293, 0x9E74D1B791E07E48}},
+        {"9999999999999999999e-27", {false, 16356, 0xABCC77118461CEFC}},
+        {"1e28", {false, 16476, 0x813F3978F8940984}},
+        {"0.00000000000000000000000000000000000000000000000001e50",
+         {false, 16383, 0x8000000000000000}},
     };
     for (const ExtendedCase& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

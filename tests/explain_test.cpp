@@ -89,7 +89,15 @@ TEST(Explain, StoreDirectlyRoundsOnce) {
         } else {
             EXPECT_EQ(HexPattern(StoreDirectly(c.text, c.format)), c.direct);
         }
+        // Where they differ, the extended value is halfway in the format.
+        if (c.direct != c.throughExtended) {
+            EXPECT_TRUE(IsHalfway(StrToFloat(c.text), c.format));
+        }
     }
+    EXPECT_TRUE(IsHalfway(StrToFloat("16777217"), ffSingle));  // halfway, yet both agree
+    EXPECT_FALSE(IsHalfway(StrToFloat("16777218"), ffSingle));
+    EXPECT_FALSE(IsHalfway(StrToFloat("0.1"), ffDouble));
+    EXPECT_FALSE(IsHalfway(StrToFloat("0"), ffDouble));
     EXPECT_THROW(StoreDirectly("1x", ffSingle), EConvertError);
 }
 

@@ -99,6 +99,11 @@ TEST(X87Differential, AgreesWithTheX87Unit) {
     for (int i = 0; i < 8000 && mismatches < 10; ++i) {
         const std::string text = generator.Next();
         ASSERT_TRUE(x87::InCommonShape(text)) << '"' << text << '"';
+        if (x87::Convert(text, ffDouble).outcome != x87::Outcome::ConvertError &&
+            StrToFloat(text) != x87::Extended(text)) {
+            ++mismatches;
+            ADD_FAILURE() << '"' << text << "\" to extended differs from strtold";
+        }
         for (TFloatFormat format : {ffSingle, ffDouble}) {
             const x87::Result expected = x87::Convert(text, format);
             const x87::Result actual = Engine(text, format);
@@ -107,6 +112,72 @@ TEST(X87Differential, AgreesWithTheX87Unit) {
                 ADD_FAILURE() << '"' << text << "\" as " << FormatLayout(format).name << ": engine "
                               << static_cast<int>(actual.outcome) << ' ' << actual.bin << ", x87 "
                               << static_cast<int>(expected.outcome) << ' ' << expected.bin;
+            }
+            // Away from a midpoint of the format, rounding straight agrees.
+            if (expected.outcome == x87::Outcome::Bits && !IsHalfway(StrToFloat(text), format) &&
+                BuildBitString(StoreDirectly(text, format), format) != expected.bin) {
+                ++mismatches;
+                ADD_FAILURE() << '"' << text << "\" rounded straight differs, yet is not halfway";
+            }
+        }
+    }
+}
+
+// Texts of the shape the integer path takes (up to 19 significant digits,
+// powers of ten up to 27 either way) and just beyond it, with the ties of the
+// extended format that such texts can be: r * 2^c * 10^k where 5^k * r has 65
+// bits and r is odd.
+std::string ShortText(std::mt19937_64& rng) {
+    const auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    if (pick(0, 3) == 0) {
+        const int k = pick(20, 27);
+        std::uint64_t five = 1;
+        for (int i = 0; i < k; ++i)
+            five *= 5;
+        // The odd r with 2^64 <= 5^k * r < 2^65.
+        const auto low =
+            static_cast<std::uint64_t>((static_cast<long double>(1ULL << 63) * 2) / five) + 1;
+        std::uint64_t r = low + static_cast<std::uint64_t>(pick(0, 8));
+        r |= 1;
+        std::uint64_t d = r;
+        while (d < 1000000000000000000ULL / 2 && pick(0, 3) != 0)
+            d *= 2;
+        return std::to_string(d) + "e" + std::to_string(k);
+    }
+    const int digits = pick(1, 20);
+    std::string text = std::to_string(pick(1, 9));
+    for (int i = 1; i < digits; ++i)
+        text += static_cast<char>('0' + pick(0, 9));
+    const int point = pick(0, digits);
+    if (point < digits)
+        text.insert(static_cast<std::size_t>(point), ".");
+    const int scale = pick(-29, 29);
+    return (pick(0, 1) == 0 ? "" : "-") + text + "e" + std::to_string(scale + point - digits);
+}
+
+TEST(X87Differential, AgreesOnShortTexts) {
+    if (!x87::kLongDoubleIsX87) {
+        GTEST_SKIP() << "long double is not the x87 80-bit format on this machine";
+    }
+    std::mt19937_64 rng(20261215);
+    int mismatches = 0;
+    for (int i = 0; i < 20000 && mismatches < 10; ++i) {
+        const std::string text = ShortText(rng);
+        // The extended value itself: an error in its last bit would mostly
+        // vanish in the narrowing step.
+        if (StrToFloat(text) != x87::Extended(text)) {
+            ++mismatches;
+            ADD_FAILURE() << '"' << text << "\" to extended differs from strtold";
+        }
+        for (TFloatFormat format : {ffSingle, ffDouble}) {
+            const x87::Result expected = x87::Convert(text, format);
+            const x87::Result actual = Engine(text, format);
+            if (expected.outcome != actual.outcome || expected.bin != actual.bin) {
+                ++mismatches;
+                ADD_FAILURE() << '"' << text << "\" as " << FormatLayout(format).name << ": engine "
+                              << actual.bin << ", x87 " << expected.bin;
             }
         }
     }

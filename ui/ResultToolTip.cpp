@@ -76,9 +76,11 @@ ResultToolTips SuccessToolTips(const std::string& text, const TExtended& interme
                  .arg(name, Text(ShortestDecimal(NextDown(stored, format), format)),
                       Text(ShortestDecimal(NextUp(stored, format), format)));
 
+    // Only an intermediate halfway in the format can round the other way.
     QString direct;
     try {
-        const TStoredBytes straight = StoreDirectly(text, format);
+        const TStoredBytes straight =
+            IsHalfway(intermediate, format) ? StoreDirectly(text, format) : stored;
         if (straight != stored)
             direct = Text(HexPattern(straight)) + Equals(Value(ExactDecimal(straight, format)));
     } catch (const EOverflow&) {
