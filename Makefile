@@ -92,9 +92,11 @@ fuzz: deps
 	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DFPE_BUILD_UI=OFF \
 	  -DFPE_BUILD_TESTS=OFF -DFPE_BUILD_FUZZER=ON \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"
-	cmake --build build-fuzz -j $(JOBS) --target decompose_fuzzer
-	mkdir -p build-fuzz/corpus fuzz/findings
+	cmake --build build-fuzz -j $(JOBS) --target decompose_fuzzer cli_fuzzer
+	mkdir -p build-fuzz/corpus build-fuzz/cli_corpus fuzz/findings
 	build-fuzz/fuzz/decompose_fuzzer build-fuzz/corpus fuzz/corpus -dict=fuzz/decompose.dict \
+	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/findings/ -print_final_stats=1
+	build-fuzz/fuzz/cli_fuzzer build-fuzz/cli_corpus fuzz/cli_corpus -dict=fuzz/decompose.dict \
 	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/findings/ -print_final_stats=1
 
 # Regenerates docs/screenshot.png from the real program under Xvfb.

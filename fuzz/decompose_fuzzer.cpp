@@ -1,6 +1,9 @@
 // libFuzzer target for DecomposeNumber. Any text either converts to a
 // well-formed pattern or fails with one of the two conversion failures; where
-// strtold reads the text the same way, the result matches the x87 unit.
+// strtold reads the text the same way, the result matches the x87 unit, both
+// the extended value and the narrowed pattern. Short texts take the integer
+// path; a stretched copy of some texts (12,000 more digits) takes the path
+// that keeps only the digits that can matter.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,10 +42,7 @@ x87::Result Convert(const std::string& text, TFloatFormat format) {
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+void Check(const std::string& text) {
     const bool checkX87 = x87::kLongDoubleIsX87 && x87::InCommonShape(text);
     for (TFloatFormat format : {ffSingle, ffDouble}) {
         const x87::Result result = Convert(text, format);
@@ -51,7 +51,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (expected.outcome != result.outcome || expected.bin != result.bin) {
                 Fail("differs from the x87 unit", text);
             }
+            if (expected.outcome != x87::Outcome::ConvertError &&
+                StrToFloat(text) != x87::Extended(text)) {
+                Fail("the extended value differs from strtold", text);
+            }
         }
+    }
+}
+
+// The text with 12,000 zeros and a 7 after the last digit of a mantissa that
+// has a '.', which changes the value only far down; empty for other texts.
+std::string Stretched(const std::string& text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos)
+        return {};
+    std::size_t end = point + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    return text.substr(0, end) + std::string(12000, '0') + "7" + text.substr(end);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Check(text);
+    if (size % 4 == 0) {
+        const std::string stretched = Stretched(text);
+        if (!stretched.empty())
+            Check(stretched);
     }
     return 0;
 }
