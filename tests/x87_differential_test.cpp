@@ -90,6 +90,35 @@ private:
     std::mt19937_64 rng_;
 };
 
+// Compares one text with the x87 unit: the extended value (an error in its
+// last bit would mostly vanish in the narrowing step), each narrowed
+// pattern, and, away from a midpoint of the format, rounding straight.
+// Returns the number of disagreements, each reported.
+int Disagreements(const std::string& text) {
+    int count = 0;
+    if (x87::Convert(text, ffDouble).outcome != x87::Outcome::ConvertError &&
+        StrToFloat(text) != x87::Extended(text)) {
+        ++count;
+        ADD_FAILURE() << '"' << text << "\" to extended differs from strtold";
+    }
+    for (TFloatFormat format : {ffSingle, ffDouble}) {
+        const x87::Result expected = x87::Convert(text, format);
+        const x87::Result actual = Engine(text, format);
+        if (expected.outcome != actual.outcome || expected.bin != actual.bin) {
+            ++count;
+            ADD_FAILURE() << '"' << text << "\" as " << FormatLayout(format).name << ": engine "
+                          << static_cast<int>(actual.outcome) << ' ' << actual.bin << ", x87 "
+                          << static_cast<int>(expected.outcome) << ' ' << expected.bin;
+        }
+        if (expected.outcome == x87::Outcome::Bits && !IsHalfway(StrToFloat(text), format) &&
+            BuildBitString(StoreDirectly(text, format), format) != expected.bin) {
+            ++count;
+            ADD_FAILURE() << '"' << text << "\" rounded straight differs, yet is not halfway";
+        }
+    }
+    return count;
+}
+
 TEST(X87Differential, AgreesWithTheX87Unit) {
     if (!x87::kLongDoubleIsX87) {
         GTEST_SKIP() << "long double is not the x87 80-bit format on this machine";
@@ -99,27 +128,7 @@ TEST(X87Differential, AgreesWithTheX87Unit) {
     for (int i = 0; i < 8000 && mismatches < 10; ++i) {
         const std::string text = generator.Next();
         ASSERT_TRUE(x87::InCommonShape(text)) << '"' << text << '"';
-        if (x87::Convert(text, ffDouble).outcome != x87::Outcome::ConvertError &&
-            StrToFloat(text) != x87::Extended(text)) {
-            ++mismatches;
-            ADD_FAILURE() << '"' << text << "\" to extended differs from strtold";
-        }
-        for (TFloatFormat format : {ffSingle, ffDouble}) {
-            const x87::Result expected = x87::Convert(text, format);
-            const x87::Result actual = Engine(text, format);
-            if (expected.outcome != actual.outcome || expected.bin != actual.bin) {
-                ++mismatches;
-                ADD_FAILURE() << '"' << text << "\" as " << FormatLayout(format).name << ": engine "
-                              << static_cast<int>(actual.outcome) << ' ' << actual.bin << ", x87 "
-                              << static_cast<int>(expected.outcome) << ' ' << expected.bin;
-            }
-            // Away from a midpoint of the format, rounding straight agrees.
-            if (expected.outcome == x87::Outcome::Bits && !IsHalfway(StrToFloat(text), format) &&
-                BuildBitString(StoreDirectly(text, format), format) != expected.bin) {
-                ++mismatches;
-                ADD_FAILURE() << '"' << text << "\" rounded straight differs, yet is not halfway";
-            }
-        }
+        mismatches += Disagreements(text);
     }
 }
 
@@ -165,21 +174,8 @@ TEST(X87Differential, AgreesOnShortTexts) {
     int mismatches = 0;
     for (int i = 0; i < 20000 && mismatches < 10; ++i) {
         const std::string text = ShortText(rng);
-        // The extended value itself: an error in its last bit would mostly
-        // vanish in the narrowing step.
-        if (StrToFloat(text) != x87::Extended(text)) {
-            ++mismatches;
-            ADD_FAILURE() << '"' << text << "\" to extended differs from strtold";
-        }
-        for (TFloatFormat format : {ffSingle, ffDouble}) {
-            const x87::Result expected = x87::Convert(text, format);
-            const x87::Result actual = Engine(text, format);
-            if (expected.outcome != actual.outcome || expected.bin != actual.bin) {
-                ++mismatches;
-                ADD_FAILURE() << '"' << text << "\" as " << FormatLayout(format).name << ": engine "
-                              << actual.bin << ", x87 " << expected.bin;
-            }
-        }
+        ASSERT_TRUE(x87::InCommonShape(text)) << '"' << text << '"';
+        mismatches += Disagreements(text);
     }
 }
 
