@@ -22,7 +22,8 @@ const char* const kDescription =
 const char* const kFooter =
     "Exit status: 0 when every input converted, 1 when any gave \"format error\" (the output "
     "still covers every input; standard error says why, and names the line or argument), 2 "
-    "for a usage error.";
+    "for a usage error. A TEXT that starts with '-' but not with '-' and a digit, such as "
+    "-.5, comes after --: floatformats -- -.5";
 
 bool Convert(const Options& options, std::string_view input, const Origin& origin,
              std::ostream& out, std::ostream& err) {

@@ -49,6 +49,8 @@ CONVERSIONS = [
      {"hex": "0x4340000000000001", "value": "9007199254740994", "overflow": False}),
     (["16777217"], "direct", None),
     (["  12 "], "value", "12"),
+    (["-2.5"], "value", "-2.5"),
+    (["--", "-.5"], "value", "-0.5"),
     (["--decode", "0x3DCCCCCD"], "value", "0.100000001490116119384765625"),
     (["--decode", "--byte-order", "little", "0xCDCCCC3D"], "hex", "0x3DCCCCCD"),
     (["--decode", "0" * 31 + "1"], "class", "subnormal"),
