@@ -1,6 +1,7 @@
 #include "FixedSizeWindow.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -29,8 +30,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show && handle_ == nullptr)
-            Attach();
+        if (watched == window_ && event->type() == QEvent::Show &&
+            handle_ != window_->windowHandle())
+            Attach();  // the first show, or a native window made anew
         else if (watched == handle_ && event->type() == QEvent::WindowStateChange)
             StateApplied();
         else if (watched == window_ && event->type() == QEvent::Paint && normalAfterPaint_) {
@@ -99,7 +101,7 @@ private:
 
     QWidget* window_;
     QSize size_;
-    QWindow* handle_ = nullptr;
+    QPointer<QWindow> handle_;
     QTimer refused_;
     Qt::WindowStates applied_ = Qt::WindowNoState;
     // A large state was asked for or applied, and the compositor has not yet
