@@ -149,6 +149,13 @@ def check_filter():
     check(status == 0 and out.count("input:") == 2 and "value:       -2\n" in out,
           "text output as a filter")
 
+    # In a shell pipeline, between printf and grep.
+    pipeline = subprocess.run(
+        ["sh", "-c", "printf '0.1\\n2.5\\n1x\\n' | \"$0\" --double | grep '^hex:'", PROGRAM],
+        capture_output=True, text=True, timeout=60)
+    check(pipeline.stdout == "hex:         0x3FB999999999999A\nhex:         0x4004000000000000\n"
+          and "line 3" in pipeline.stderr, "a shell pipeline: " + repr(pipeline.stdout))
+
 
 def check_large_and_hostile_input():
     # 10 MB on one line: a tie of the extended format, a long run of zeros,
