@@ -207,6 +207,16 @@ bool TypesACharacter(const QKeyEvent& event) {
     }
 }
 
+// A tooltip, or none should explaining fail: explaining never changes a result.
+template <typename Explain>
+QString Explained(Explain explain) {
+    try {
+        return explain();
+    } catch (...) {
+        return {};
+    }
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -327,25 +337,30 @@ void TForm1::GOBtnClick(QObject* /*Sender*/) {
     // One conversion: the fields, the tooltips and Copy as all come from it.
     // A failure only ever shows "format error"; the tooltip says why.
     QString why;
+    TExtended intermediate;
+    TStoredBytes stored;
+    TBitFields fields;
     try {
-        const TExtended intermediate = StrToFloat(text);
-        const TStoredBytes stored = StoreInFormat(intermediate, format);
-        const TBitFields fields = SplitBitFields(BuildBitString(stored, format), format);
-        sign->setText(QString::fromLatin1(fields.sign));
-        exponent->setText(QString::fromLatin1(fields.exponent));
-        coef->setText(QString::fromLatin1(fields.coef));
-        bin->setText(QString::fromLatin1(fields.bin));
-        ShowResult(text, intermediate, stored, format);
-        return;
+        intermediate = StrToFloat(text);
+        stored = StoreInFormat(intermediate, format);
+        fields = SplitBitFields(BuildBitString(stored, format), format);
     } catch (const EConvertError& e) {
-        why = FailureToolTip(e, text);
+        why = Explained([&] { return FailureToolTip(e, text); });
     } catch (const EOverflow& e) {
-        why = FailureToolTip(e);
+        why = Explained([&] { return FailureToolTip(e); });
     } catch (...) {
         why.clear();
     }
-    bin->setText("format error");
-    bin->setToolTip(why);
+    if (fields.bin.empty()) {
+        bin->setText("format error");
+        bin->setToolTip(why);
+        return;
+    }
+    sign->setText(QString::fromLatin1(fields.sign));
+    exponent->setText(QString::fromLatin1(fields.exponent));
+    coef->setText(QString::fromLatin1(fields.coef));
+    bin->setText(QString::fromLatin1(fields.bin));
+    ShowResult(text, intermediate, stored, format);
 }
 
 // Empties the result boxes; the tooltips that explained them and Copy as go too.
