@@ -87,6 +87,13 @@ int LastPlaceExponent(const TStoredBytes& stored, TFloatFormat format) {
            (layout.precision() - 1);
 }
 
+// The low `digits` hexadecimal digits of value, upper case, most significant first.
+void AppendHex(std::string& out, std::uint64_t value, int digits) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += kDigits[(value >> shift) & 15];
+}
+
 std::string ToDecimal(mpz_srcptr value) {
     std::string digits(mpz_sizeinbase(value, 10) + 2, '\0');
     mpz_get_str(digits.data(), 10, value);
@@ -234,12 +241,9 @@ TValueClass ClassifyPattern(const TStoredBytes& stored, TFloatFormat format) {
 }
 
 std::string HexPattern(const TStoredBytes& stored) {
-    static const char kDigits[] = "0123456789ABCDEF";
     std::string hex = "0x";
-    for (std::size_t i = stored.size(); i-- > 0;) {
-        hex += kDigits[stored[i] >> 4];
-        hex += kDigits[stored[i] & 15];
-    }
+    for (std::size_t i = stored.size(); i-- > 0;)
+        AppendHex(hex, stored[i], 2);
     return hex;
 }
 
@@ -278,13 +282,9 @@ std::string ShortenedDecimal(std::string_view positional) {
 }
 
 std::string ExtendedHexPattern(const TExtended& value) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    const unsigned top = (value.negative ? 0x8000u : 0u) | value.exponent;
     std::string hex = "0x";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        hex += kDigits[(top >> shift) & 15];
-    for (int shift = 60; shift >= 0; shift -= 4)
-        hex += kDigits[(value.significand >> shift) & 15];
+    AppendHex(hex, (value.negative ? 0x8000u : 0u) | value.exponent, 4);
+    AppendHex(hex, value.significand, 16);
     return hex;
 }
 

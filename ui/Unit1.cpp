@@ -381,16 +381,15 @@ void TForm1::ShowResult(const std::string& text, const TExtended& intermediate,
     result_ = StoredResult{stored, format};
     for (QAction* action : copyAsMenu_->actions())
         action->setEnabled(true);
+    ResultToolTips tips;
     try {
-        const ResultToolTips tips = SuccessToolTips(text, intermediate, stored, format);
-        bin->setToolTip(tips.bin);
-        exponent->setToolTip(tips.exponent);
-        coef->setToolTip(tips.coef);
+        tips = SuccessToolTips(text, intermediate, stored, format);
     } catch (...) {
-        bin->setToolTip(QString());
-        exponent->setToolTip(QString());
-        coef->setToolTip(QString());
+        tips = {};  // no tooltips
     }
+    bin->setToolTip(tips.bin);
+    exponent->setToolTip(tips.exponent);
+    coef->setToolTip(tips.coef);
 }
 
 // "Copy as" in the result boxes' context menus: the stored value of the last
