@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "BitFields.h"
+#include <floatformats/BitFields.h>
+
+using namespace floatformats;
 
 namespace {
 

@@ -5,9 +5,30 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "BitFields.h"
-#include "Explain.h"
-#include "NumberText.h"
+#include <floatformats/BitFields.h>
+#include <floatformats/Explain.h>
+#include <floatformats/NumberText.h>
+
+using floatformats::ClassifyPattern;
+using floatformats::EConvertError;
+using floatformats::EOverflow;
+using floatformats::ExactDecimal;
+using floatformats::ExtendedHexPattern;
+using floatformats::FailureReason;
+using floatformats::ffDouble;
+using floatformats::ffSingle;
+using floatformats::FieldsOfBits;
+using floatformats::FormatLayout;
+using floatformats::HexPattern;
+using floatformats::IsHalfway;
+using floatformats::StoreDirectly;
+using floatformats::StoreInFormat;
+using floatformats::StrToFloat;
+using floatformats::TBitFields;
+using floatformats::TExtended;
+using floatformats::TFloatFormat;
+using floatformats::TStoredBytes;
+using floatformats::ValueClassName;
 
 namespace floatformats_cli {
 namespace {

@@ -1,8 +1,8 @@
-#include "BitFields.h"
+#include <floatformats/BitFields.h>
 
 #include <stdexcept>
 
-namespace fpengine {
+namespace floatformats {
 
 std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format) {
     const TFormatLayout& layout = FormatLayout(format);
@@ -52,4 +52,4 @@ TBitFields DecomposeNumber(const std::string& text, TFloatFormat format) {
     return FieldsOfBits(StoreBits(StrToFloat(text), format), format);
 }
 
-}  // namespace fpengine
+}  // namespace floatformats

@@ -1,4 +1,4 @@
-#include "Explain.h"
+#include <floatformats/Explain.h>
 
 #include <algorithm>
 #include <bit>
@@ -11,7 +11,7 @@
 
 #include "Multiprecision.h"
 
-namespace fpengine {
+namespace floatformats {
 namespace {
 
 using detail::MpfrValue;
@@ -434,4 +434,4 @@ std::string FailureReason(const std::string& text, TFloatFormat format) {
     }
 }
 
-}  // namespace fpengine
+}  // namespace floatformats

@@ -5,7 +5,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
-namespace fpengine::detail {
+namespace floatformats::detail {
 
 class MpfrValue {
 public:
@@ -43,4 +43,4 @@ private:
     mpq_t value_;
 };
 
-}  // namespace fpengine::detail
+}  // namespace floatformats::detail

@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include <floatformats/NumberText.h>
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +9,7 @@
 
 #include "Multiprecision.h"
 
-namespace fpengine {
+namespace floatformats {
 namespace {
 
 using detail::MpfrValue;
@@ -428,4 +428,4 @@ TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format) {
     return StoreInFormat(*value, format);  // exact: the value is already in the format
 }
 
-}  // namespace fpengine
+}  // namespace floatformats

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "BitFields.h"
+#include <floatformats/BitFields.h>
 #include "X87Reference.h"
+
+using namespace floatformats;
 
 namespace {
 

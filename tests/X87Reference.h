@@ -13,10 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "FloatFormat.h"
-#include "NumberText.h"
+#include <floatformats/FloatFormat.h>
+#include <floatformats/NumberText.h>
 
 namespace x87 {
+
+using namespace floatformats;
 
 inline constexpr bool kLongDoubleIsX87 = std::numeric_limits<long double>::digits == 64 &&
                                          std::numeric_limits<long double>::max_exponent == 16384;

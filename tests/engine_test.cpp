@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "BitFields.h"
+#include <floatformats/BitFields.h>
+
+using namespace floatformats;
 
 namespace {
 

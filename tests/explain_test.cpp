@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "BitFields.h"
-#include "Explain.h"
+#include <floatformats/BitFields.h>
+#include <floatformats/Explain.h>
+
+using namespace floatformats;
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include <QTest>
 #include <QTestEventList>
 
-#include "NumberText.h"
+#include <floatformats/NumberText.h>
 #include "WindowTestSupport.h"
+
+using namespace floatformats;
 
 class WindowEventsTest : public QObject {
     Q_OBJECT

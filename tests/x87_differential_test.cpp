@@ -7,8 +7,10 @@
 #include <random>
 #include <string>
 
-#include "BitFields.h"
+#include <floatformats/BitFields.h>
 #include "X87Reference.h"
+
+using namespace floatformats;
 
 namespace {
 

@@ -3,7 +3,30 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "Explain.h"
+#include <floatformats/Explain.h>
+
+using floatformats::ClassifyPattern;
+using floatformats::CoefficientMeaning;
+using floatformats::EConvertError;
+using floatformats::EOverflow;
+using floatformats::ErrorDecimal;
+using floatformats::ErrorInUlps;
+using floatformats::ExactDecimal;
+using floatformats::ExponentMeaning;
+using floatformats::ExtendedHexPattern;
+using floatformats::FailureReason;
+using floatformats::FormatLayout;
+using floatformats::HexPattern;
+using floatformats::IsHalfway;
+using floatformats::NextDown;
+using floatformats::NextUp;
+using floatformats::ShortenedDecimal;
+using floatformats::ShortestDecimal;
+using floatformats::StoreDirectly;
+using floatformats::TExtended;
+using floatformats::TFloatFormat;
+using floatformats::TStoredBytes;
+using floatformats::ValueClassName;
 
 namespace {
 

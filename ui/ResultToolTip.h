@@ -6,8 +6,8 @@
 #include <QString>
 #include <string>
 
-#include "FloatFormat.h"
-#include "NumberText.h"
+#include <floatformats/FloatFormat.h>
+#include <floatformats/NumberText.h>
 
 struct ResultToolTips {
     QString bin;  // the pattern, the stored value, the x87 intermediate, the error, the neighbours
@@ -17,9 +17,10 @@ struct ResultToolTips {
 
 // After a successful GO of `text`: `intermediate` is the extended value it was
 // rounded to first, `stored` what it became in the format.
-ResultToolTips SuccessToolTips(const std::string& text, const TExtended& intermediate,
-                               const TStoredBytes& stored, TFloatFormat format);
+ResultToolTips SuccessToolTips(const std::string& text, const floatformats::TExtended& intermediate,
+                               const floatformats::TStoredBytes& stored,
+                               floatformats::TFloatFormat format);
 
 // After a failed GO: one short line saying why.
-QString FailureToolTip(const EConvertError& error, const std::string& text);
-QString FailureToolTip(const EOverflow& error);
+QString FailureToolTip(const floatformats::EConvertError& error, const std::string& text);
+QString FailureToolTip(const floatformats::EOverflow& error);

@@ -13,11 +13,31 @@
 #include <array>
 #include <vector>
 
+#include <floatformats/BitFields.h>
+#include <floatformats/Explain.h>
 #include "Accessibility.h"
-#include "BitFields.h"
-#include "Explain.h"
 #include "FixedSizeWindow.h"
 #include "ResultToolTip.h"
+
+using floatformats::BuildBitString;
+using floatformats::DecimalSeparator;
+using floatformats::EConvertError;
+using floatformats::EOverflow;
+using floatformats::ExactDecimal;
+using floatformats::ffDouble;
+using floatformats::ffSingle;
+using floatformats::FormatLayout;
+using floatformats::HexFloat;
+using floatformats::HexPattern;
+using floatformats::ShortestDecimal;
+using floatformats::SplitBitFields;
+using floatformats::StoreInFormat;
+using floatformats::StrToFloat;
+using floatformats::TBitFields;
+using floatformats::TExtended;
+using floatformats::TFloatFormat;
+using floatformats::TFormatLayout;
+using floatformats::TStoredBytes;
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include <floatformats/FloatFormat.h>
+#include <floatformats/NumberText.h>
 #include "Controls.h"
-#include "FloatFormat.h"
-#include "NumberText.h"
 
 class QButtonGroup;
 class QMenu;
@@ -41,7 +41,7 @@ public:
     TLabel* Label9 = nullptr;
 
     // The format in force: single while singleBtn is down.
-    TFloatFormat selectedFormat() const;
+    floatformats::TFloatFormat selectedFormat() const;
 
 public slots:
     void FormCreate(QObject* Sender);
@@ -60,16 +60,16 @@ protected:
 private:
     // The value the last GO stored, for Copy as.
     struct StoredResult {
-        TStoredBytes stored;
-        TFloatFormat format;
+        floatformats::TStoredBytes stored;
+        floatformats::TFloatFormat format;
     };
 
     void BuildControls();
     void BuildCopyAsMenu();
     void ClearResults();
-    void ShowResult(const std::string& text, const TExtended& intermediate,
-                    const TStoredBytes& stored, TFloatFormat format);
-    void ShowExplanation(TFloatFormat format);
+    void ShowResult(const std::string& text, const floatformats::TExtended& intermediate,
+                    const floatformats::TStoredBytes& stored, floatformats::TFloatFormat format);
+    void ShowExplanation(floatformats::TFloatFormat format);
 
     std::optional<StoredResult> result_;
     // Not a child widget: the window's children are its 19 controls.

@@ -3,6 +3,8 @@
 #include <floatformats/Explain.h>
 #include <iostream>
 
+using namespace floatformats;
+
 int main() {
     const TBitFields fields = DecomposeNumber("0.1", ffDouble);
     std::cout << fields.bin << ' ' << HexPattern(StoreInFormat(StrToFloat("0.1"), ffSingle))

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "FloatFormat.h"
-#include "NumberText.h"
+#include <floatformats/FloatFormat.h>
+#include <floatformats/NumberText.h>
 
-namespace fpengine {
+namespace floatformats {
 
 // The result of one conversion. Every character is '0' or '1', and
 // sign + exponent + coef == bin.
@@ -43,10 +43,4 @@ TBitFields FieldsOfBits(std::uint64_t bits, TFloatFormat format);
 // EConvertError or EOverflow, nothing of its own.
 TBitFields DecomposeNumber(const std::string& text, TFloatFormat format);
 
-}  // namespace fpengine
-
-using fpengine::BuildBitString;
-using fpengine::DecomposeNumber;
-using fpengine::FieldsOfBits;
-using fpengine::SplitBitFields;
-using fpengine::TBitFields;
+}  // namespace floatformats

@@ -25,10 +25,10 @@
 #include <string>
 #include <string_view>
 
-#include "FloatFormat.h"
-#include "NumberText.h"
+#include <floatformats/FloatFormat.h>
+#include <floatformats/NumberText.h>
 
-namespace fpengine {
+namespace floatformats {
 
 enum TValueClass { vcNormal, vcSubnormal, vcZero, vcNegativeZero };
 
@@ -107,27 +107,4 @@ std::string FailureReason(const EOverflow& error);
 // The same for a text, converting it; an empty string when it converts.
 std::string FailureReason(const std::string& text, TFloatFormat format);
 
-}  // namespace fpengine
-
-using fpengine::ClassifyPattern;
-using fpengine::CoefficientMeaning;
-using fpengine::ErrorDecimal;
-using fpengine::ErrorInUlps;
-using fpengine::ExactDecimal;
-using fpengine::ExponentMeaning;
-using fpengine::ExtendedHexPattern;
-using fpengine::FailureReason;
-using fpengine::HexFloat;
-using fpengine::HexPattern;
-using fpengine::LargestFiniteText;
-using fpengine::NextDown;
-using fpengine::NextUp;
-using fpengine::OverflowThreshold;
-using fpengine::ShortenedDecimal;
-using fpengine::ShortestDecimal;
-using fpengine::TValueClass;
-using fpengine::ValueClassName;
-using fpengine::vcNegativeZero;
-using fpengine::vcNormal;
-using fpengine::vcSubnormal;
-using fpengine::vcZero;
+}  // namespace floatformats

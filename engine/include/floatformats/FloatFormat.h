@@ -7,12 +7,21 @@
 #include <array>
 #include <cstddef>
 
-namespace fpengine {
+namespace floatformats {
 
 // The storage format a number is converted to.
 enum TFloatFormat {
     ffSingle,  // IEEE-754 binary32, 4 bytes
     ffDouble,  // IEEE-754 binary64, 8 bytes
+};
+
+// The rounding direction of both steps of a conversion, as the x87's
+// rounding-control field sets it.
+enum TRounding {
+    rdNearest,     // to nearest, ties to even (the default)
+    rdTowardZero,  // toward zero (truncation)
+    rdDown,        // toward minus infinity
+    rdUp,          // toward plus infinity
 };
 
 // One row of the format table.
@@ -67,11 +76,4 @@ constexpr const TFormatLayout& FormatLayout(TFloatFormat format) {
     return FormatTable[static_cast<std::size_t>(format)];
 }
 
-}  // namespace fpengine
-
-using fpengine::ffDouble;
-using fpengine::ffSingle;
-using fpengine::FormatLayout;
-using fpengine::FormatTable;
-using fpengine::TFloatFormat;
-using fpengine::TFormatLayout;
+}  // namespace floatformats

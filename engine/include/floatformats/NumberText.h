@@ -39,9 +39,9 @@
 #include <string_view>
 #include <vector>
 
-#include "FloatFormat.h"
+#include <floatformats/FloatFormat.h>
 
-namespace fpengine {
+namespace floatformats {
 
 // A value of the x87 80-bit extended format, field by field.
 struct TExtended {
@@ -133,17 +133,4 @@ bool IsHalfway(const TExtended& value, TFloatFormat format);
 // number, and EOverflow when the value rounds beyond the format.
 TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format);
 
-}  // namespace fpengine
-
-using fpengine::DecimalSeparator;
-using fpengine::EConvertError;
-using fpengine::EOverflow;
-using fpengine::IsHalfway;
-using fpengine::ReadDecimal;
-using fpengine::StoreBits;
-using fpengine::StoreDirectly;
-using fpengine::StoreInFormat;
-using fpengine::StrToFloat;
-using fpengine::TDecimal;
-using fpengine::TExtended;
-using fpengine::TStoredBytes;
+}  // namespace floatformats
