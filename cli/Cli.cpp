@@ -93,9 +93,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         return kUsageError;
     }
     if (wantDouble)
-        options.format = Format::Double;
+        options.format = floatformats::ffDouble;
     else if (wantExtended)
-        options.format = Format::Extended;
+        options.format = floatformats::ffExtended;
     options.littleEndian = byteOrder == "little";
     if (options.littleEndian && !options.decode) {
         err << "floatformats: --byte-order applies to --decode only\n";

@@ -23,7 +23,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
            std::ostream& err);
 
 struct Options {
-    Format format = Format::Single;
+    TFloatFormat format = floatformats::ffSingle;
     bool json = false;
     bool decode = false;
     bool littleEndian = false;

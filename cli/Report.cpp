@@ -6,57 +6,28 @@
 #include <stdexcept>
 
 #include <floatformats/BitFields.h>
+#include <floatformats/Convert.h>
 #include <floatformats/Explain.h>
-#include <floatformats/NumberText.h>
-
-using floatformats::ClassifyPattern;
-using floatformats::EConvertError;
-using floatformats::EOverflow;
-using floatformats::ExactDecimal;
-using floatformats::ExtendedHexPattern;
-using floatformats::FailureReason;
-using floatformats::ffDouble;
-using floatformats::ffSingle;
-using floatformats::FieldsOfBits;
-using floatformats::FormatLayout;
-using floatformats::HexPattern;
-using floatformats::IsHalfway;
-using floatformats::StoreDirectly;
-using floatformats::StoreInFormat;
-using floatformats::StrToFloat;
-using floatformats::TBitFields;
-using floatformats::TExtended;
-using floatformats::TFloatFormat;
-using floatformats::TStoredBytes;
-using floatformats::ValueClassName;
 
 namespace floatformats_cli {
 namespace {
 
+using floatformats::Convert;
+using floatformats::ExactDecimal;
+using floatformats::FailureKindName;
+using floatformats::FieldsOf;
+using floatformats::FormatLayout;
+using floatformats::NanPayload;
+using floatformats::TBitFields;
+using floatformats::TConversion;
+using floatformats::TPattern;
+using floatformats::ValueClassName;
+
 // Shown inputs keep this many bytes; the rest is counted.
 constexpr std::size_t kShownInputBytes = 60;
 
-constexpr int kExtendedBits = 80;
-constexpr int kExtendedExponentBits = 15;
-constexpr unsigned kExtendedMaxExponent = 0x7FFF;
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-
-TFloatFormat EngineFormat(Format format) {
-    return format == Format::Single ? ffSingle : ffDouble;
-}
-
-int WidthOf(Format format) {
-    return format == Format::Extended ? kExtendedBits
-                                      : static_cast<int>(FormatLayout(EngineFormat(format)).bits);
-}
-
-std::string Binary(std::uint64_t value, int width) {
-    std::string bits(static_cast<std::size_t>(width), '0');
-    for (int i = 0; i < width; ++i) {
-        if ((value >> (width - 1 - i)) & 1)
-            bits[static_cast<std::size_t>(i)] = '1';
-    }
-    return bits;
+const char* FormatName(TFloatFormat format) {
+    return FormatLayout(format).name;
 }
 
 std::string HexDigits(std::uint64_t value, int digits) {
@@ -67,7 +38,7 @@ std::string HexDigits(std::uint64_t value, int digits) {
     return hex;
 }
 
-Record Failure(std::string_view input, Format format, std::string kind, std::string reason) {
+Record Failure(std::string_view input, TFloatFormat format, std::string kind, std::string reason) {
     Record record;
     record.input = std::string(input);
     record.format = format;
@@ -76,73 +47,18 @@ Record Failure(std::string_view input, Format format, std::string kind, std::str
     return record;
 }
 
-// A finite or non-finite stored single or double.
-void DescribeStored(Record& record, const TStoredBytes& stored) {
-    const TFloatFormat format = EngineFormat(record.format);
-    std::uint64_t word = 0;
-    for (std::size_t i = stored.size(); i-- > 0;)
-        word = (word << 8) | stored[i];
-    TBitFields fields = FieldsOfBits(word, format);
+// What a stored pattern of any format says.
+void Describe(Record& record, const TPattern& pattern) {
+    TBitFields fields = FieldsOf(pattern);
     record.ok = true;
     record.bits = std::move(fields.bin);
     record.sign = std::move(fields.sign);
     record.exponent = std::move(fields.exponent);
     record.coefficient = std::move(fields.coef);
-    record.hex = HexPattern(stored);
-    const bool negative = record.sign == "1";
-    if (record.exponent.find('0') != std::string::npos) {
-        record.valueClass = ValueClassName(ClassifyPattern(stored, format));
-        record.value = ExactDecimal(stored, format);
-        return;
-    }
-    // All exponent bits set: an infinity or a NaN.
-    if (record.coefficient.find('1') == std::string::npos) {
-        record.valueClass = negative ? "negative infinity" : "infinity";
-        record.value = negative ? "-inf" : "inf";
-        return;
-    }
-    const std::string& coef = record.coefficient;
-    record.valueClass = coef[0] == '1' ? "quiet NaN" : "signaling NaN";
-    record.value = "nan";
-    record.payload = "0x" + HexDigits(std::stoull(coef.substr(1), nullptr, 2),
-                                      static_cast<int>((coef.size() - 1 + 3) / 4));
-}
-
-void DescribeExtended(Record& record, const TExtended& value) {
-    const unsigned top = (value.negative ? 0x8000u : 0u) | value.exponent;
-    record.ok = true;
-    record.bits = Binary(top, 1 + kExtendedExponentBits) + Binary(value.significand, 64);
-    record.sign = record.bits.substr(0, 1);
-    record.exponent = record.bits.substr(1, kExtendedExponentBits);
-    record.coefficient = record.bits.substr(1 + kExtendedExponentBits);
-    record.hex = ExtendedHexPattern(value);
-    const bool integerBit = (value.significand & kIntegerBit) != 0;
-    if (value.exponent == kExtendedMaxExponent) {
-        const std::uint64_t fraction = value.significand & ~kIntegerBit;
-        if (!integerBit) {
-            record.valueClass =
-                fraction == 0 ? "pseudo-infinity (invalid)" : "pseudo-NaN (invalid)";
-            record.value = "nan";
-        } else if (fraction == 0) {
-            record.valueClass = value.negative ? "negative infinity" : "infinity";
-            record.value = value.negative ? "-inf" : "inf";
-        } else {
-            const bool quiet = (fraction >> 62) != 0;
-            record.valueClass = quiet ? "quiet NaN" : "signaling NaN";
-            record.value = "nan";
-            record.payload = "0x" + HexDigits(fraction & ((std::uint64_t{1} << 62) - 1), 16);
-        }
-        return;
-    }
-    if (value.exponent != 0 && !integerBit)
-        record.valueClass = "unnormal (invalid)";
-    else if (value.exponent == 0 && integerBit)
-        record.valueClass = "pseudo-denormal";
-    else if (value.significand == 0)
-        record.valueClass = value.negative ? "negative zero" : "zero";
-    else
-        record.valueClass = value.exponent == 0 ? "subnormal" : "normal";
-    record.value = ExactDecimal(value);
+    record.hex = pattern.hex();
+    record.valueClass = ValueClassName(pattern);
+    record.value = ExactDecimal(pattern);
+    record.payload = NanPayload(pattern);
 }
 
 // Shown text of an input: printable ASCII as it is, other bytes as \xNN,
@@ -171,56 +87,28 @@ std::string OriginText(const Origin& origin) {
 
 }  // namespace
 
-const char* FormatName(Format format) {
-    switch (format) {
-        case Format::Single:
-            return "single";
-        case Format::Double:
-            return "double";
-        case Format::Extended:
-            return "extended";
-    }
-    return "";
-}
-
-Record ConvertText(std::string_view text, Format format) {
-    try {
-        const TExtended intermediate = StrToFloat(text);
-        Record record;
-        record.input = std::string(text);
-        record.format = format;
-        if (format == Format::Extended) {
-            DescribeExtended(record, intermediate);
-            return record;
-        }
-        const TFloatFormat engineFormat = EngineFormat(format);
-        const TStoredBytes stored = StoreInFormat(intermediate, engineFormat);
-        DescribeStored(record, stored);
-        // Only an intermediate halfway in the format can round the other way.
-        if (!IsHalfway(intermediate, engineFormat))
-            return record;
-        try {
-            const TStoredBytes straight = StoreDirectly(text, engineFormat);
-            if (straight != stored) {
-                record.directHex = HexPattern(straight);
-                record.directValue = ExactDecimal(straight, engineFormat);
-            }
-        } catch (const EOverflow&) {
+Record ConvertText(std::string_view text, TFloatFormat format) {
+    const TConversion conversion = Convert(text, format);
+    if (!conversion.ok())
+        return Failure(text, format, FailureKindName(conversion.failure), conversion.reason);
+    Record record;
+    record.input = std::string(text);
+    record.format = format;
+    Describe(record, conversion.stored);
+    if (conversion.roundedDifferently()) {
+        if (conversion.directOverflows) {
             record.directHex = "overflow";
             record.directValue = std::string("beyond the largest ") + FormatName(format);
+        } else {
+            record.directHex = conversion.direct.hex();
+            record.directValue = ExactDecimal(conversion.direct);
         }
-        return record;
-    } catch (const EConvertError& e) {
-        const bool range = e.cause() == EConvertError::Cause::BeyondExtended;
-        return Failure(text, format, range ? "beyond extended" : "not a number",
-                       FailureReason(e, text));
-    } catch (const EOverflow& e) {
-        return Failure(text, format, "overflow", FailureReason(e));
     }
+    return record;
 }
 
-Record DecodePattern(std::string_view pattern, Format format, bool littleEndian) {
-    const int width = WidthOf(format);
+Record DecodePattern(std::string_view pattern, TFloatFormat format, bool littleEndian) {
+    const auto width = static_cast<int>(FormatLayout(format).bits);
     const auto widthText = std::to_string(width);
     // The pattern as bits, most significant first.
     std::string bits;
@@ -241,7 +129,8 @@ Record DecodePattern(std::string_view pattern, Format format, bool littleEndian)
             if (nibble < 0)
                 return Failure(pattern, format, "bad pattern",
                                "not a hexadecimal digit in the pattern");
-            bits += Binary(static_cast<std::uint64_t>(nibble), 4);
+            for (int b = 3; b >= 0; --b)
+                bits += static_cast<char>('0' + ((nibble >> b) & 1));
         }
         if (littleEndian) {  // bytes in memory order: reverse them
             std::string reversed;
@@ -259,23 +148,17 @@ Record DecodePattern(std::string_view pattern, Format format, bool littleEndian)
         bits = std::string(pattern);
     }
 
+    // The bits as the pattern's two words.
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (const char bit : bits) {
+        high = (high << 1) | (low >> 63);
+        low = (low << 1) | static_cast<std::uint64_t>(bit - '0');
+    }
     Record record;
     record.input = std::string(pattern);
     record.format = format;
-    if (format == Format::Extended) {
-        TExtended value;
-        const unsigned top = static_cast<unsigned>(std::stoul(bits.substr(0, 16), nullptr, 2));
-        value.negative = (top & 0x8000u) != 0;
-        value.exponent = static_cast<std::uint16_t>(top & 0x7FFFu);
-        value.significand = std::stoull(bits.substr(16), nullptr, 2);
-        DescribeExtended(record, value);
-        return record;
-    }
-    const std::uint64_t word = std::stoull(bits, nullptr, 2);
-    TStoredBytes stored(static_cast<std::size_t>(width / 8));
-    for (std::size_t i = 0; i < stored.size(); ++i)
-        stored[i] = static_cast<std::uint8_t>(word >> (8 * i));
-    DescribeStored(record, stored);
+    Describe(record, TPattern(format, low, high));
     return record;
 }
 

@@ -8,18 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include <floatformats/FloatFormat.h>
+
 namespace floatformats_cli {
 
-enum class Format { Single, Double, Extended };
-
-// "single", "double" or "extended".
-const char* FormatName(Format format);
+using floatformats::TFloatFormat;
 
 // The outcome for one input. When ok, the fields describe the stored value;
 // otherwise errorKind and reason say why there is none.
 struct Record {
     std::string input;
-    Format format = Format::Single;
+    TFloatFormat format = floatformats::ffSingle;
     bool ok = false;
 
     std::string bits;  // the whole pattern, most significant bit first
@@ -33,18 +32,19 @@ struct Record {
     std::string directHex;    // where rounding straight to the format differs
     std::string directValue;
 
-    std::string errorKind;  // "not a number", "beyond extended", "overflow", "bad pattern"
+    std::string errorKind;  // "not a number", "exponent too large", "beyond extended",
+                            // "overflow", "bad pattern"
     std::string reason;
 };
 
 // Converts a text with the window's syntax, as an x87 unit does: to the
-// extended format, then to `format` (for Extended, the first step only).
-Record ConvertText(std::string_view text, Format format);
+// extended format, then to `format` (for extended, the first step only).
+Record ConvertText(std::string_view text, TFloatFormat format);
 
 // Reads a stored pattern: "0x" and hexadecimal digits (2 per byte), or '0'
 // and '1' characters, of the format's width. With littleEndian, hexadecimal
 // digits give the bytes in memory order, least significant byte first.
-Record DecodePattern(std::string_view pattern, Format format, bool littleEndian);
+Record DecodePattern(std::string_view pattern, TFloatFormat format, bool littleEndian);
 
 // Where an input came from, for messages and JSON: a line of standard input
 // or a command-line argument, counted from 1.

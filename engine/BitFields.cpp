@@ -1,23 +1,13 @@
 #include <floatformats/BitFields.h>
+#include <floatformats/Convert.h>
 
 #include <stdexcept>
 
 namespace floatformats {
 
 std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    if (stored.size() != layout.bytes) {
-        throw std::invalid_argument("stored bytes do not match the format");
-    }
-    std::string bits;
-    bits.reserve(layout.bits);
     // The last byte in memory order is the most significant one.
-    for (std::size_t i = stored.size(); i-- > 0;) {
-        for (int j = 7; j >= 0; --j) {
-            bits += static_cast<char>('0' + ((stored[i] >> j) & 1));
-        }
-    }
-    return bits;
+    return TPattern::FromBytes(format, stored).bitString();
 }
 
 TBitFields SplitBitFields(std::string_view bin, TFloatFormat format) {
@@ -34,22 +24,22 @@ TBitFields SplitBitFields(std::string_view bin, TFloatFormat format) {
                       field(layout.coefFirst, layout.coefLast)};
 }
 
-TBitFields FieldsOfBits(std::uint64_t bits, TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    TBitFields fields;
-    fields.bin.assign(layout.bits, '0');
-    for (std::size_t i = 0; i < layout.bits; ++i) {
-        if ((bits >> (layout.bits - 1 - i)) & 1)
-            fields.bin[i] = '1';
-    }
-    fields.sign = fields.bin.substr(layout.signPos - 1, 1);
-    fields.exponent = fields.bin.substr(layout.expFirst - 1, layout.exponentBits());
-    fields.coef = fields.bin.substr(layout.coefFirst - 1, layout.coefBits());
-    return fields;
-}
-
 TBitFields DecomposeNumber(const std::string& text, TFloatFormat format) {
-    return FieldsOfBits(StoreBits(StrToFloat(text), format), format);
+    TOptions options;
+    options.decimalSeparator = DecimalSeparator;
+    const TConversion conversion = Convert(text, format, options);
+    switch (conversion.failure) {
+        case fkNone:
+            return FieldsOf(conversion.stored);
+        case fkOverflow:
+            throw EOverflow(conversion.reason, format);
+        case fkBeyondExtended:
+            throw EConvertError(conversion.reason, EConvertError::Cause::BeyondExtended);
+        case fkNotANumber:
+        case fkExponentTooLarge:
+            break;
+    }
+    throw EConvertError(conversion.reason, EConvertError::Cause::NotANumber, conversion.position);
 }
 
 }  // namespace floatformats

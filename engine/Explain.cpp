@@ -1,14 +1,13 @@
 #include <floatformats/Explain.h>
 
-#include <algorithm>
-#include <bit>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <stdexcept>
-#include <system_error>
+#include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+#include "Binary.h"
 #include "Multiprecision.h"
 
 namespace floatformats {
@@ -17,6 +16,7 @@ namespace {
 using detail::MpfrValue;
 using detail::MpqValue;
 using detail::MpzValue;
+using detail::TUnpacked;
 
 // Positional texts up to this length are shown as they are.
 constexpr std::size_t kMaxPositionalLength = 64;
@@ -26,72 +26,11 @@ constexpr std::size_t kMaxSignificantDigits = 60;
 constexpr std::size_t kLeadingDigits = 40;
 constexpr std::size_t kTrailingDigits = 4;
 
-// The pattern as one unsigned integer, the sign bit at the top of the format's width.
-std::uint64_t PatternBits(const TStoredBytes& stored, TFloatFormat format) {
-    if (stored.size() != FormatLayout(format).bytes) {
-        throw std::invalid_argument("stored bytes do not match the format");
-    }
-    std::uint64_t bits = 0;
-    for (std::size_t i = stored.size(); i-- > 0;)
-        bits = (bits << 8) | stored[i];
-    return bits;
-}
+const char kHexDigits[] = "0123456789abcdef";
 
-TStoredBytes PatternBytes(std::uint64_t bits, TFloatFormat format) {
-    TStoredBytes stored(FormatLayout(format).bytes);
-    for (std::size_t i = 0; i < stored.size(); ++i)
-        stored[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    return stored;
-}
-
-// The stored fields of a pattern.
-struct StoredFields {
-    bool negative;
-    std::uint64_t biased;    // biased exponent
-    std::uint64_t fraction;  // coefficient bits without the hidden bit
-};
-
-StoredFields Fields(const TStoredBytes& stored, TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    const std::uint64_t bits = PatternBits(stored, format);
-    const auto coefBits = static_cast<int>(layout.coefBits());
-    const auto exponentBits = static_cast<int>(layout.exponentBits());
-    return {((bits >> (layout.bits - 1)) & 1) != 0,
-            (bits >> coefBits) & ((std::uint64_t{1} << exponentBits) - 1),
-            bits & ((std::uint64_t{1} << coefBits) - 1)};
-}
-
-// A finite binary value: (-1)^negative * significand * 2^exponent.
-struct BinaryValue {
-    bool negative;
-    std::uint64_t significand;
-    int exponent;
-};
-
-BinaryValue ValueOf(const TStoredBytes& stored, TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    const StoredFields f = Fields(stored, format);
-    const int p = layout.precision();
-    if (f.biased == 0)
-        return {f.negative, f.fraction, 1 - layout.bias() - (p - 1)};
-    return {f.negative, f.fraction | (std::uint64_t{1} << (p - 1)),
-            static_cast<int>(f.biased) - layout.bias() - (p - 1)};
-}
-
-// The exponent of the format's last place at a stored value: the subnormal
-// one for zeros and subnormals.
-int LastPlaceExponent(const TStoredBytes& stored, TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    const StoredFields f = Fields(stored, format);
-    return static_cast<int>(std::max<std::uint64_t>(f.biased, 1)) - layout.bias() -
-           (layout.precision() - 1);
-}
-
-// The low `digits` hexadecimal digits of value, upper case, most significant first.
-void AppendHex(std::string& out, std::uint64_t value, int digits) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        out += kDigits[(value >> shift) & 15];
+void SetWide(mpz_ptr n, std::uint64_t high, std::uint64_t low) {
+    const std::uint64_t words[2] = {low, high};
+    mpz_import(n, 2, -1, sizeof words[0], 0, 0, words);
 }
 
 std::string ToDecimal(mpz_srcptr value) {
@@ -117,35 +56,35 @@ std::string Positional(mpz_srcptr n, std::size_t places) {
     return sign + whole + (fraction.empty() ? "" : "." + fraction);
 }
 
-// m * 2^e as an integer n and a count of decimal places: m * 2^e = n * 10^-places.
-std::size_t ScaleToDecimal(mpz_ptr n, std::uint64_t m, int e) {
-    mpz_import(n, 1, -1, sizeof m, 0, 0, &m);
-    if (e >= 0) {
-        mpz_mul_2exp(n, n, static_cast<mp_bitcnt_t>(e));
+// The magnitude of a finite pattern as an integer n and a count of decimal
+// places: |value| = n * 10^-places.
+std::size_t ScaleToDecimal(mpz_ptr n, const TUnpacked& value) {
+    SetWide(n, value.high, value.low);
+    if (value.exponent >= 0) {
+        mpz_mul_2exp(n, n, static_cast<mp_bitcnt_t>(value.exponent));
         return 0;
     }
     // m * 2^e = m * 5^-e / 10^-e.
     MpzValue five;
-    mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(-e));
+    mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(-value.exponent));
     mpz_mul(n, n, five.get());
-    return static_cast<std::size_t>(-e);
+    return static_cast<std::size_t>(-value.exponent);
 }
 
-std::string ExactBinary(const BinaryValue& value) {
+std::string ExactFinite(const TUnpacked& value) {
     const std::string sign = value.negative ? "-" : "";
-    if (value.significand == 0)
+    if (value.high == 0 && value.low == 0)
         return sign + "0";
     MpzValue n;
-    const std::size_t places = ScaleToDecimal(n.get(), value.significand, value.exponent);
+    const std::size_t places = ScaleToDecimal(n.get(), value);
     return sign + Positional(n.get(), places);
 }
 
-// The decimal of a text minus a stored value, as n * 10^-places.
-std::size_t ErrorScaled(mpz_ptr n, std::string_view text, const TStoredBytes& stored,
-                        TFloatFormat format) {
-    const TDecimal decimal = ReadDecimal(text);
-    const BinaryValue value = ValueOf(stored, format);
-
+// The decimal minus a stored value, as n * 10^-places.
+std::size_t ErrorScaled(mpz_ptr n, const TDecimal& decimal, const TPattern& stored) {
+    if (!stored.isFinite())
+        throw std::invalid_argument("the stored value is not finite");
+    const TUnpacked value = detail::Unpack(stored);
     MpzValue entered;  // decimal = entered * 10^-enteredPlaces
     std::int64_t enteredPlaces = 0;
     if (!decimal.digits.empty()) {
@@ -155,11 +94,9 @@ std::size_t ErrorScaled(mpz_ptr n, std::string_view text, const TStoredBytes& st
         enteredPlaces = -decimal.scale;
     }
     MpzValue storedScaled;  // stored = storedScaled * 10^-storedPlaces
-    auto storedPlaces = static_cast<std::int64_t>(
-        ScaleToDecimal(storedScaled.get(), value.significand, value.exponent));
+    const auto storedPlaces = static_cast<std::int64_t>(ScaleToDecimal(storedScaled.get(), value));
     if (value.negative)
         mpz_neg(storedScaled.get(), storedScaled.get());
-
     // Bring both to the larger count of places, then subtract.
     const std::int64_t places = std::max<std::int64_t>({enteredPlaces, storedPlaces, 0});
     MpzValue ten;
@@ -171,87 +108,184 @@ std::size_t ErrorScaled(mpz_ptr n, std::string_view text, const TStoredBytes& st
     return static_cast<std::size_t>(places);
 }
 
-// std::to_chars of a value, in its shortest round-trip form, or in fmt.
-template <typename T, typename... Format>
-std::string ToChars(T value, Format... fmt) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, fmt...);
-    if (ec != std::errc())
-        throw std::runtime_error("to_chars failed");
-    return std::string(buffer, end);
+// A number as shortest digits d1 d2 ... dn and the power of ten of d1, laid
+// out as std::to_chars lays it out: positional or scientific, whichever is
+// shorter, positional on a tie; the exponent as the window's grammar reads it
+// ("1e-7", "3.4028235e38").
+std::string LayOut(bool negative, const std::string& digits, int exponent) {
+    const auto n = static_cast<int>(digits.size());
+    std::string scientific = digits.substr(0, 1);
+    if (n > 1)
+        scientific += "." + digits.substr(1);
+    scientific += "e" + std::to_string(exponent);
+    std::string positional;
+    if (exponent >= n - 1) {
+        positional = digits + std::string(static_cast<std::size_t>(exponent - (n - 1)), '0');
+    } else if (exponent >= 0) {
+        positional = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                     digits.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        positional = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    // to_chars compares with its own exponent form, "e+38" or "e-07": at
+    // least two digits and a sign.
+    const std::size_t exponentDigits = std::to_string(exponent < 0 ? -exponent : exponent).size();
+    const std::size_t toCharsScientific =
+        scientific.size() + (exponent >= 0 ? 1 : 0) + (exponentDigits < 2 ? 2 - exponentDigits : 0);
+    const std::string& chosen = positional.size() <= toCharsScientific ? positional : scientific;
+    return (negative ? "-" : "") + chosen;
 }
 
-// "1e+38" -> "1e38", "1e-07" -> "1e-7": the exponent as the window's grammar
-// writes it, with no plus sign and no leading zeros.
-std::string TidyExponent(std::string text) {
-    const std::size_t e = text.find('e');
-    if (e == std::string::npos)
-        return text;
-    std::size_t digits = e + 1;
-    if (digits < text.size() && text[digits] == '+')
-        text.erase(digits, 1);
-    else if (digits < text.size() && text[digits] == '-')
-        ++digits;
-    while (digits + 1 < text.size() && text[digits] == '0')
-        text.erase(digits, 1);
-    return text;
-}
-
-// A stored value as the host's float or double, for std::to_chars; the bits
-// are the same on every IEEE-754 machine.
-template <typename Visit>
-auto WithNative(const TStoredBytes& stored, TFloatFormat format, Visit visit) {
-    const std::uint64_t bits = PatternBits(stored, format);
-    if (format == ffSingle)
-        return visit(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-    return visit(std::bit_cast<double>(bits));
-}
-
+// Shortest digits of a positive float or double from {fmt}, which writes
+// them positional or with an exponent: "1.5e-07" -> ("15", -7), "0.001" ->
+// ("1", -3), "120" -> ("12", 2).
 template <typename T>
-TStoredBytes FromNative(T value, TFloatFormat format) {
-    if constexpr (sizeof(T) == 4)
-        return PatternBytes(std::bit_cast<std::uint32_t>(value), format);
-    else
-        return PatternBytes(std::bit_cast<std::uint64_t>(value), format);
+std::pair<std::string, int> ShortestNative(T value) {
+    const std::string text = fmt::format("{}", value < 0 ? -value : value);
+    const std::size_t e = std::min(text.find('e'), text.size());
+    const std::string mantissa = text.substr(0, e);
+    int exponent = e < text.size() ? std::stoi(text.substr(e + 1)) : 0;
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string digits =
+        mantissa.substr(0, point) + (point < mantissa.size() ? mantissa.substr(point + 1) : "");
+    const std::size_t first = digits.find_first_not_of('0');
+    // The first significant digit is worth 10^(point - 1 - first) before the exponent.
+    exponent += static_cast<int>(point) - 1 - static_cast<int>(first);
+    digits.erase(0, first);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return {digits, exponent};
+}
+
+// The exact decimal of a positive finite value as significant digits and the
+// power of ten of the first.
+std::pair<std::string, int> ExactDigits(const TPattern& pattern) {
+    TUnpacked value = detail::Unpack(pattern);
+    value.negative = false;
+    MpzValue n;
+    const std::size_t places = ScaleToDecimal(n.get(), value);
+    std::string digits = ToDecimal(n.get());
+    const int exponent = static_cast<int>(digits.size()) - 1 - static_cast<int>(places);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return {digits, exponent};
+}
+
+// digits (with the first worth 10^exponent) cut to k significant digits,
+// plus `add` units in the last kept place; the exponent moves on a carry.
+std::pair<std::string, int> Cut(const std::string& digits, int exponent, std::size_t k, int add) {
+    std::string kept = digits.substr(0, std::min(k, digits.size()));
+    kept.resize(k, '0');
+    for (std::size_t i = kept.size(); add > 0 && i-- > 0;) {
+        if (kept[i] == '9') {
+            kept[i] = '0';
+        } else {
+            ++kept[i];
+            add = 0;
+        }
+    }
+    if (add > 0) {  // 99..9 + 1
+        kept.insert(kept.begin(), '1');
+        kept.pop_back();
+        ++exponent;
+    }
+    kept.erase(kept.find_last_not_of('0') + 1);
+    if (kept.empty())
+        kept = "0";
+    return {kept, exponent};
+}
+
+// The shortest digits that read back as the same value, found by trying the
+// two nearest candidates of each length, nearest first, against the engine's
+// own correctly rounded reading. Formats that no standard type has.
+std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
+    const auto [digits, exponent] = ExactDigits(pattern);
+    TPattern magnitude = pattern;
+    if (pattern.negative()) {
+        const TUnpacked u = detail::Unpack(pattern);
+        magnitude = detail::PackExact(pattern.format(), false, u.high, u.low, u.exponent);
+    }
+    for (std::size_t k = 1; k < digits.size(); ++k) {
+        const auto down = Cut(digits, exponent, k, 0);
+        const auto up = Cut(digits, exponent, k, 1);
+        // The nearer of the two first: compare the first dropped digit.
+        const bool upNearer = digits[k] > '5' || (digits[k] == '5' && digits.size() > k + 1);
+        for (const auto& candidate : upNearer ? std::array{up, down} : std::array{down, up}) {
+            const std::string text =
+                candidate.first + "e" +
+                std::to_string(candidate.second - static_cast<int>(candidate.first.size()) + 1);
+            if (detail::RoundTextStraight(text, pattern.format(), rdNearest) == magnitude)
+                return candidate;
+        }
+    }
+    return {digits, exponent};
+}
+
+std::string HexOfBits(std::uint64_t high, std::uint64_t low, int count) {
+    std::string out;
+    for (int i = (count + 3) / 4; i-- > 0;) {
+        const int shift = 4 * i;
+        const std::uint64_t nibble =
+            shift >= 64 ? high >> (shift - 64)
+                        : (low >> shift) | (shift > 60 && shift < 64 ? high << (64 - shift) : 0);
+        out += static_cast<char>(std::toupper(kHexDigits[nibble & 15]));
+    }
+    return out;
 }
 
 }  // namespace
 
-const char* ValueClassName(TValueClass valueClass) {
-    switch (valueClass) {
-        case vcNormal:
-            return "normal";
+std::string ValueClassName(const TPattern& pattern) {
+    const bool negative = pattern.negative();
+    switch (pattern.valueClass()) {
+        case vcZero:
+            return negative ? "negative zero" : "zero";
         case vcSubnormal:
             return "subnormal";
-        case vcZero:
-            return "zero";
-        case vcNegativeZero:
-            return "negative zero";
+        case vcNormal:
+            return "normal";
+        case vcInfinity:
+            return negative ? "negative infinity" : "infinity";
+        case vcQuietNaN:
+            return pattern.layout().specials == spNanOnly ? "NaN" : "quiet NaN";
+        case vcSignalingNaN:
+            return "signaling NaN";
+        case vcPseudoInfinity:
+            return "pseudo-infinity (invalid)";
+        case vcPseudoNaN:
+            return "pseudo-NaN (invalid)";
+        case vcUnnormal:
+            return "unnormal (invalid)";
+        case vcPseudoDenormal:
+            return "pseudo-denormal";
     }
     return "";
 }
 
-TValueClass ClassifyPattern(const TStoredBytes& stored, TFloatFormat format) {
-    const StoredFields f = Fields(stored, format);
-    if (f.biased != 0)
-        return vcNormal;
-    if (f.fraction != 0)
-        return vcSubnormal;
-    return f.negative ? vcNegativeZero : vcZero;
+std::string NanPayload(const TPattern& pattern) {
+    const TValueClass c = pattern.valueClass();
+    if ((c != vcQuietNaN && c != vcSignalingNaN) || pattern.layout().specials == spNanOnly)
+        return "";
+    // The bits below the quiet bit: the top fraction bit.
+    const int bits = pattern.layout().fractionBits() - 1;
+    std::uint64_t low = pattern.coefficientLow();
+    std::uint64_t high = pattern.coefficientHigh();
+    if (bits < 64) {
+        low &= (std::uint64_t{1} << bits) - 1;
+        high = 0;
+    } else {
+        high &= (std::uint64_t{1} << (bits - 64)) - 1;
+    }
+    return "0x" + HexOfBits(high, low, bits);
 }
 
-std::string HexPattern(const TStoredBytes& stored) {
-    std::string hex = "0x";
-    for (std::size_t i = stored.size(); i-- > 0;)
-        AppendHex(hex, stored[i], 2);
-    return hex;
+std::string ExactDecimal(const TPattern& pattern) {
+    if (pattern.isNaN())
+        return "nan";
+    if (pattern.valueClass() == vcInfinity)
+        return pattern.negative() ? "-inf" : "inf";
+    return ExactFinite(detail::Unpack(pattern));
 }
 
-std::string ExactDecimal(const TStoredBytes& stored, TFloatFormat format) {
-    return ExactBinary(ValueOf(stored, format));
-}
-
-std::string ShortenedDecimal(std::string_view positional) {
+std::string ShortenedDecimal(std::string_view positional, std::string_view space) {
     if (positional.size() <= kMaxPositionalLength)
         return std::string(positional);
     std::string sign;
@@ -273,7 +307,7 @@ std::string ShortenedDecimal(std::string_view positional) {
     if (significant.size() > kMaxSignificantDigits) {
         const std::size_t left = significant.size() - kLeadingDigits - kTrailingDigits;
         significant = significant.substr(0, kLeadingDigits) + "\u2026(" + std::to_string(left) +
-                      " more digits)\u2026" +
+                      std::string(space) + "more" + std::string(space) + "digits)\u2026" +
                       significant.substr(significant.size() - kTrailingDigits);
     }
     const std::string dot = significant.size() > 1 ? "." : "";
@@ -281,30 +315,17 @@ std::string ShortenedDecimal(std::string_view positional) {
            std::to_string(exponent);
 }
 
-std::string ExtendedHexPattern(const TExtended& value) {
-    std::string hex = "0x";
-    AppendHex(hex, (value.negative ? 0x8000u : 0u) | value.exponent, 4);
-    AppendHex(hex, value.significand, 16);
-    return hex;
-}
-
-std::string ExactDecimal(const TExtended& value) {
-    const int biased = value.exponent == 0 ? 1 : value.exponent;
-    return ExactBinary({value.negative, value.significand,
-                        biased - TExtended::kBias - (TExtended::kPrecision - 1)});
-}
-
-std::string ErrorDecimal(std::string_view text, const TStoredBytes& stored, TFloatFormat format) {
+std::string ErrorDecimal(const TDecimal& decimal, const TPattern& stored) {
     MpzValue n;
-    const std::size_t places = ErrorScaled(n.get(), text, stored, format);
+    const std::size_t places = ErrorScaled(n.get(), decimal, stored);
     return Positional(n.get(), places);
 }
 
-std::string ErrorInUlps(std::string_view text, const TStoredBytes& stored, TFloatFormat format) {
+std::string ErrorInUlps(const TDecimal& decimal, const TPattern& stored) {
     MpzValue n;
-    const auto places = static_cast<long>(ErrorScaled(n.get(), text, stored, format));
+    const auto places = static_cast<long>(ErrorScaled(n.get(), decimal, stored));
     // n * 10^-places / 2^q = n * 2^(-places - q) / 5^places, exactly.
-    const long twos = -places - LastPlaceExponent(stored, format);
+    const long twos = -places - static_cast<long>(detail::LastPlaceExponent(stored));
     MpqValue ulps;
     mpz_set(mpq_numref(ulps.get()), n.get());
     mpz_ui_pow_ui(mpq_denref(ulps.get()), 5, static_cast<unsigned long>(places));
@@ -334,54 +355,162 @@ std::string ErrorInUlps(std::string_view text, const TStoredBytes& stored, TFloa
     }
 }
 
-TStoredBytes NextDown(const TStoredBytes& stored, TFloatFormat format) {
-    return WithNative(stored, format, [format](auto x) {
-        using T = decltype(x);
-        return FromNative(std::nextafter(x, -std::numeric_limits<T>::infinity()), format);
-    });
+namespace {
+
+// The next value of larger or smaller magnitude, with the same sign.
+std::optional<TPattern> StepMagnitude(const TPattern& pattern, bool larger) {
+    const TFormatLayout& layout = pattern.layout();
+    TUnpacked u = detail::Unpack(pattern);
+    const std::uint64_t hidden = std::uint64_t{1}
+                                 << (layout.precision() - 1 < 64 ? layout.precision() - 1 : 0);
+    if (larger) {
+        if (pattern == detail::LargestFinite(pattern.format(), u.negative)) {
+            const TPattern infinity = detail::Infinity(pattern.format(), u.negative);
+            return infinity.isNaN() ? std::nullopt : std::optional<TPattern>(infinity);
+        }
+        u.low += 1;
+        if (u.low == 0)
+            u.high += 1;
+    } else {
+        // At the bottom of a binade the step below is half as large.
+        const bool binadeBottom = pattern.biasedExponent() > 1 && u.high == 0 &&
+                                  layout.precision() <= 64 && u.low == hidden;
+        if (binadeBottom) {
+            u.low = u.low == 0 ? 0 : (u.low << 1) - 1;
+            u.exponent -= 1;
+            if (layout.precision() == 64)  // 2^63 * 2 - 1 does not fit: write 2^64 - 1
+                u.low = ~std::uint64_t{0};
+        } else if (layout.precision() > 64 && pattern.biasedExponent() > 1 && u.low == 0 &&
+                   u.high == (std::uint64_t{1} << (layout.precision() - 65))) {
+            u.high = (u.high << 1) - 1;
+            u.low = ~std::uint64_t{0};
+            u.exponent -= 1;
+        } else {
+            if (u.low == 0)
+                u.high -= 1;
+            u.low -= 1;
+        }
+    }
+    return detail::PackExact(pattern.format(), u.negative, u.high, u.low, u.exponent);
 }
 
-TStoredBytes NextUp(const TStoredBytes& stored, TFloatFormat format) {
-    return WithNative(stored, format, [format](auto x) {
-        using T = decltype(x);
-        return FromNative(std::nextafter(x, std::numeric_limits<T>::infinity()), format);
-    });
+bool IsZeroPattern(const TPattern& pattern) {
+    return pattern.valueClass() == vcZero;
 }
 
-std::string ShortestDecimal(const TStoredBytes& stored, TFloatFormat format) {
-    return WithNative(stored, format, [](auto x) { return TidyExponent(ToChars(x)); });
+}  // namespace
+
+std::optional<TPattern> NextUp(const TPattern& pattern) {
+    if (!pattern.isFinite())
+        return std::nullopt;
+    if (IsZeroPattern(pattern))
+        return detail::PackExact(pattern.format(), false, 0, 1,
+                                 detail::LastPlaceExponent(TPattern(pattern.format())));
+    return StepMagnitude(pattern, !pattern.negative());
 }
 
-std::string HexFloat(const TStoredBytes& stored, TFloatFormat format) {
-    return WithNative(stored, format, [](auto x) {
-        const std::string digits = ToChars(x, std::chars_format::hex);
-        return digits[0] == '-' ? "-0x" + digits.substr(1) : "0x" + digits;
-    });
+std::optional<TPattern> NextDown(const TPattern& pattern) {
+    if (!pattern.isFinite())
+        return std::nullopt;
+    if (IsZeroPattern(pattern))
+        return detail::PackExact(pattern.format(), true, 0, 1,
+                                 detail::LastPlaceExponent(TPattern(pattern.format())));
+    return StepMagnitude(pattern, pattern.negative());
 }
 
-std::string ExponentMeaning(const TStoredBytes& stored, TFloatFormat format) {
-    const StoredFields f = Fields(stored, format);
-    const int bias = FormatLayout(format).bias();
+std::string ShortestDecimal(const TPattern& pattern) {
+    if (pattern.isNaN())
+        return "nan";
+    if (pattern.valueClass() == vcInfinity)
+        return pattern.negative() ? "-inf" : "inf";
+    if (IsZeroPattern(pattern))
+        return pattern.negative() ? "-0" : "0";
+    std::pair<std::string, int> shortest;
+    if (pattern.format() == ffSingle) {
+        float value;
+        const auto bits = static_cast<std::uint32_t>(pattern.low());
+        std::memcpy(&value, &bits, sizeof value);
+        shortest = ShortestNative(value);
+    } else if (pattern.format() == ffDouble) {
+        double value;
+        const std::uint64_t bits = pattern.low();
+        std::memcpy(&value, &bits, sizeof value);
+        shortest = ShortestNative(value);
+    } else {
+        shortest = ShortestBySearch(pattern);
+    }
+    return LayOut(pattern.negative(), shortest.first, shortest.second);
+}
+
+std::string HexFloat(const TPattern& pattern) {
+    if (pattern.isNaN())
+        return "nan";
+    if (pattern.valueClass() == vcInfinity)
+        return pattern.negative() ? "-inf" : "inf";
+    const TFormatLayout& layout = pattern.layout();
+    const std::string sign = pattern.negative() ? "-" : "";
+    const int fractionBits = layout.fractionBits();
+    std::uint64_t low = pattern.coefficientLow();
+    std::uint64_t high = pattern.coefficientHigh();
+    int lead = pattern.biasedExponent() != 0 ? 1 : 0;
+    if (layout.explicitIntegerBit) {
+        lead = static_cast<int>(low >> 63);
+        low &= ~(std::uint64_t{1} << 63);
+    }
+    if (lead == 0 && low == 0 && high == 0)
+        return sign + "0x0p+0";
+    // The fraction padded on the right to whole hexadecimal digits.
+    const int pad = (4 - fractionBits % 4) % 4;
+    high = (high << pad) | (pad > 0 ? low >> (64 - pad) : 0);
+    low <<= pad;
+    std::string digits = HexOfBits(high, low, fractionBits + pad);
+    std::transform(digits.begin(), digits.end(), digits.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const long exponent = std::max<long>(pattern.biasedExponent(), 1) - layout.bias();
+    return sign + "0x" + std::to_string(lead) + (digits.empty() ? "" : "." + digits) + "p" +
+           (exponent >= 0 ? "+" : "") + std::to_string(exponent);
+}
+
+std::string ExponentMeaning(const TPattern& pattern) {
+    const TFormatLayout& layout = pattern.layout();
+    const unsigned biased = pattern.biasedExponent();
+    const int bias = layout.bias();
     const std::string biasText = ", bias " + std::to_string(bias) + ": ";
-    if (f.biased == 0) {
-        return "E = 0" + biasText + "2^(1-" + std::to_string(bias) + ") = 2^" +
-               std::to_string(1 - bias) + ", with no hidden 1 before M";
+    const TValueClass c = pattern.valueClass();
+    if (biased == layout.maxBiased() && c != vcNormal) {
+        return "E = " + std::to_string(biased) +
+               ", all ones: " + (c == vcInfinity ? "an infinity" : "not a number");
     }
-    const std::string e = std::to_string(f.biased);
+    if (biased == 0) {
+        return "E = 0" + biasText + "2^(1-" + std::to_string(bias) + ") = 2^" +
+               std::to_string(1 - bias) +
+               (layout.explicitIntegerBit ? ", as E = 1" : ", with no hidden 1 before M");
+    }
+    const std::string e = std::to_string(biased);
     return "E = " + e + biasText + "2^(" + e + "-" + std::to_string(bias) + ") = 2^" +
-           std::to_string(static_cast<int>(f.biased) - bias);
+           std::to_string(static_cast<int>(biased) - bias);
 }
 
-std::string CoefficientMeaning(const TStoredBytes& stored, TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    const StoredFields f = Fields(stored, format);
-    const int fractionBits = layout.precision() - 1;
-    if (f.biased != 0) {
-        const std::uint64_t m = f.fraction | (std::uint64_t{1} << fractionBits);
-        return "1.M = " + ExactBinary({false, m, -fractionBits});
+std::vector<std::string> CoefficientMeaning(const TPattern& pattern) {
+    const TFormatLayout& layout = pattern.layout();
+    const TValueClass c = pattern.valueClass();
+    if (!pattern.isFinite()) {
+        if (c == vcInfinity)
+            return {"M = 0: an infinity"};
+        const std::string payload = NanPayload(pattern);
+        return {ValueClassName(pattern) + (payload.empty() ? "" : ", payload " + payload)};
     }
-    return "0.M = " + ExactBinary({false, f.fraction, -fractionBits}) +
-           "; value = (-1)^S*(0.M)*2^(" + std::to_string(1 - layout.bias()) + ")";
+    const int fractionBits = layout.fractionBits();
+    TUnpacked u = detail::Unpack(pattern);
+    u.negative = false;
+    u.exponent = -fractionBits;
+    if (layout.explicitIntegerBit)
+        return {"J.M = " + ExactFinite(u)};
+    if (pattern.biasedExponent() != 0)
+        return {"1.M = " + ExactFinite(u)};
+    return {"0.M = " + ExactFinite(u),
+            "value = (-1)^S*(0.M)*2^(" + std::to_string(1 - layout.bias()) + ")"};
 }
 
 const char* LargestFiniteText(TFloatFormat format) {
@@ -389,49 +518,14 @@ const char* LargestFiniteText(TFloatFormat format) {
 }
 
 std::string OverflowThreshold(TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    const int p = layout.precision();
-    // Halfway between (2^p - 1) * 2^(bias + 1 - p) and 2^(bias + 1):
-    // (2^(p + 1) - 1) * 2^(bias - p).
-    return ExactBinary({false, (std::uint64_t{1} << (p + 1)) - 1, layout.bias() - p});
-}
-
-std::string FailureReason(const EConvertError& error, std::string_view text) {
-    if (error.cause() == EConvertError::Cause::BeyondExtended)
-        return "beyond the extended range, about 1.19e4932";
-    const std::size_t at = error.position();
-    if (at >= text.size()) {
-        return text.find_first_not_of(' ') == std::string_view::npos
-                   ? "not a number: the entry is empty"
-                   : "not a number: it ends before the number is complete";
-    }
-    const auto c = static_cast<unsigned char>(text[at]);
-    // A digit right after a digit is one the exponent had no room for.
-    const auto isDigit = [](char d) { return d >= '0' && d <= '9'; };
-    if (isDigit(text[at]) && at > 0 && isDigit(text[at - 1]))
-        return "not a number: the exponent is too large";
-    const std::string what = c > 32 && c < 127 ? std::string("'") + static_cast<char>(c) + "'"
-                                               : "code " + std::to_string(c);
-    return "not a number from character " + std::to_string(at + 1) + " on (" + what + ")";
-}
-
-std::string FailureReason(const EOverflow& error) {
-    const TFormatLayout& layout = FormatLayout(error.format());
-    const std::string name = layout.name;
-    return "beyond the largest " + name + ": rounded to the 80-bit intermediate, it is at least " +
-           ShortenedDecimal(OverflowThreshold(error.format())) + ", halfway between the largest " +
-           name + ", " + layout.largestText + ", and 2^" + std::to_string(layout.bias() + 1);
-}
-
-std::string FailureReason(const std::string& text, TFloatFormat format) {
-    try {
-        StoreInFormat(StrToFloat(text), format);
-        return {};
-    } catch (const EConvertError& e) {
-        return FailureReason(e, text);
-    } catch (const EOverflow& e) {
-        return FailureReason(e);
-    }
+    // Halfway between the largest finite value and the next step up:
+    // (2 * largest significand + 1) * 2^(its last place - 1).
+    const TPattern largest = detail::LargestFinite(format, false);
+    TUnpacked u = detail::Unpack(largest);
+    u.high = (u.high << 1) | (u.low >> 63);
+    u.low = (u.low << 1) | 1;
+    u.exponent -= 1;
+    return ExactFinite(u);
 }
 
 }  // namespace floatformats

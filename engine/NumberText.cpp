@@ -1,99 +1,40 @@
+#include <floatformats/Convert.h>
+#include <floatformats/Explain.h>
 #include <floatformats/NumberText.h>
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
+#include "Binary.h"
 #include "Multiprecision.h"
+#include "Scan.h"
 
 namespace floatformats {
 namespace {
 
 using detail::MpfrValue;
 using detail::MpzValue;
-
-// What the parser found in an accepted text: the value is (-1)^negative * D * 10^scale,
-// with D the digits read as one decimal integer.
-struct ParsedDecimal {
-    bool negative = false;
-    std::string_view intDigits;
-    std::string_view fracDigits;
-    std::int64_t scale = 0;
-};
-
-// Exponent digits are read until the running value reaches this.
-constexpr std::int64_t kExponentReadLimit = 500;
+using detail::TBinary;
+using detail::TKind;
+using detail::TRounded;
+using detail::TScan;
 
 // Bits of the extended significand below its integer bit.
 constexpr int kExtendedFractionBits = TExtended::kPrecision - 1;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-[[noreturn]] void Reject(std::size_t index) {
-    throw EConvertError(
-        "not a number: it stops being one at character " + std::to_string(index + 1),
-        EConvertError::Cause::NotANumber, index);
-}
-
-// The optional exponent at text[i]: 'e' or 'E', an optional sign, digits.
-// Advances i past what it read; 0 when there is no exponent mark.
-std::int64_t ReadExponent(std::string_view text, std::size_t& i) {
-    const std::size_t n = text.size();
-    if (i >= n || (text[i] != 'e' && text[i] != 'E'))
-        return 0;
-    ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // Reading stops right after the digit that brings the value to the limit or more.
-    std::int64_t exponent = 0;
-    while (i < n && IsDigit(text[i]) && exponent < kExponentReadLimit) {
-        exponent = exponent * 10 + (text[i] - '0');
-        ++i;
-    }
-    return negative ? -exponent : exponent;
-}
-
-ParsedDecimal Parse(std::string_view text) {
-    const char separator = DecimalSeparator;
-    ParsedDecimal parsed;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        parsed.negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t mantissaStart = i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    parsed.intDigits = text.substr(mantissaStart, i - mantissaStart);
-    if (i < n && text[i] == separator) {
-        const std::size_t fracStart = ++i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        parsed.fracDigits = text.substr(fracStart, i - fracStart);
-    }
-    if (i == mantissaStart)
-        Reject(i);
-
-    const std::int64_t exponent = ReadExponent(text, i);
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
-        Reject(i);
-
-    parsed.scale = exponent - static_cast<std::int64_t>(parsed.fracDigits.size());
-    return parsed;
-}
+// A value whose decimal exponent is beyond this, either way, is beyond every
+// format: the extended format ends near 1.19e4932 and binary128's smallest
+// subnormal is near 6.5e-4966. Such values skip the exact arithmetic.
+constexpr std::int64_t kDecimalRangeLimit = 6000;
+// The same for hexadecimal texts, as a power of two.
+constexpr std::int64_t kBinaryRangeLimit = 20000;
 
 // Significant digits past this many cannot change a rounding to any format
 // here: every value and every midpoint between neighbours of the extended
@@ -109,7 +50,7 @@ constexpr std::size_t kRoundingDigits = 11600;
 // Such a text lies strictly between the same two numbers of `limit` digits as
 // the original, so it rounds the same way to any format whose values and
 // midpoints all have at most `limit` digits. Time is linear in the text.
-TDecimal Reduce(const ParsedDecimal& parsed, std::size_t limit) {
+TDecimal Reduce(const TScan& parsed, std::size_t limit) {
     TDecimal decimal;
     decimal.negative = parsed.negative;
     const std::string_view whole = parsed.intDigits;
@@ -149,9 +90,11 @@ constexpr std::int64_t kShortMaxScale = 27;
 
 __extension__ typedef unsigned __int128 Uint128;
 
-// n * 2^e rounded to 64 significant bits, ties to even, as an extended value.
+// n * 2^e rounded to 64 significant bits in the given direction, as an
+// extended value.
 // n is not zero; sticky says that the true value is a little above n * 2^e.
-TExtended RoundToExtended(bool negative, Uint128 n, std::int64_t e, bool sticky) {
+TExtended RoundToExtended(bool negative, Uint128 n, std::int64_t e, bool sticky,
+                          TRounding rounding) {
     const auto top = static_cast<std::uint64_t>(n >> 64);
     const int bits = top != 0 ? 128 - std::countl_zero(top)
                               : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
@@ -165,7 +108,22 @@ TExtended RoundToExtended(bool negative, Uint128 n, std::int64_t e, bool sticky)
         sig = static_cast<std::uint64_t>(n >> shift);
         const Uint128 rest = n & ((Uint128{1} << shift) - 1);
         const Uint128 half = Uint128{1} << (shift - 1);
-        if (rest > half || (rest == half && (sticky || (sig & 1) != 0))) {
+        const bool inexact = rest != 0 || sticky;
+        bool up = false;
+        switch (rounding) {
+            case rdNearest:
+                up = rest > half || (rest == half && (sticky || (sig & 1) != 0));
+                break;
+            case rdTowardZero:
+                break;
+            case rdDown:
+                up = inexact && negative;
+                break;
+            case rdUp:
+                up = inexact && !negative;
+                break;
+        }
+        if (up) {
             if (++sig == 0) {  // carried out of 64 bits
                 sig = std::uint64_t{1} << 63;
                 ++e;
@@ -183,7 +141,7 @@ TExtended RoundToExtended(bool negative, Uint128 n, std::int64_t e, bool sticky)
 
 // The extended value of a short text, exactly rounded with integers; empty
 // when the text is not short, and MPFR must do it.
-std::optional<TExtended> ConvertShort(const ParsedDecimal& parsed) {
+std::optional<TExtended> ConvertShort(const TScan& parsed, TRounding rounding) {
     const std::string_view whole = parsed.intDigits;
     const std::string_view fraction = parsed.fracDigits;
     const std::size_t n = whole.size() + fraction.size();
@@ -221,40 +179,79 @@ std::optional<TExtended> ConvertShort(const ParsedDecimal& parsed) {
     for (std::int64_t i = 0; i < (scale < 0 ? -scale : scale); ++i)
         fives *= 5;
     if (scale >= 0)  // digits * 10^k = (digits * 5^k) * 2^k, exactly
-        return RoundToExtended(parsed.negative, digits * fives, scale, false);
+        return RoundToExtended(parsed.negative, digits * fives, scale, false, rounding);
     // digits / 10^m = (digits * 2^s / 5^m) * 2^(-s-m): the quotient has 65 bits
     // or more, and a remainder makes the value a little above it.
     const int s = std::countl_zero(digits) + 64;
     const Uint128 dividend = Uint128{digits} << s;
     const Uint128 quotient = dividend / fives;
     const bool remainder = dividend % fives != 0;
-    return RoundToExtended(parsed.negative, quotient, -s + scale, remainder);
+    return RoundToExtended(parsed.negative, quotient, -s + scale, remainder, rounding);
 }
 
-// A binary format as MPFR sees it: significand precision and exponent bias.
-struct BinaryFormat {
-    int precision;
-    int bias;
-};
-
-constexpr BinaryFormat kExtendedFormat{TExtended::kPrecision, TExtended::kBias};
-
-BinaryFormat FormatOf(TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    return {layout.precision(), layout.bias()};
+bool AllZero(std::string_view digits) {
+    return digits.find_first_not_of('0') == std::string_view::npos;
 }
 
-// Sets MPFR's exponent range to a format's, and restores the caller's range
-// and flags on every way out. In MPFR's terms (significand in [1/2, 1)) the
-// largest finite value is below 2^(bias + 1), and the smallest subnormal,
-// 2^(2 - bias - precision), is 0.5 * 2^(3 - bias - precision); for the extended
-// format that is 16384 and -16444.
+// Whether a finite text stands for zero.
+bool IsZero(const TScan& scan, const TDecimal& decimal) {
+    if (scan.kind == TKind::Hexadecimal)
+        return AllZero(scan.intDigits) && AllZero(scan.fracDigits);
+    return decimal.digits.empty();
+}
+
+// The exact decimal of a hexadecimal text within the formats' range:
+// H * 2^s = (H * 5^-s) * 10^s.
+TDecimal HexDecimal(const TScan& scan) {
+    TDecimal decimal;
+    decimal.negative = scan.negative;
+    std::string hex(scan.intDigits);
+    hex.append(scan.fracDigits);
+    if (AllZero(hex))
+        return decimal;
+    MpzValue n;
+    mpz_set_str(n.get(), hex.c_str(), 16);
+    if (scan.scale >= 0) {
+        mpz_mul_2exp(n.get(), n.get(), static_cast<mp_bitcnt_t>(scan.scale));
+    } else {
+        MpzValue five;
+        mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(-scan.scale));
+        mpz_mul(n.get(), n.get(), five.get());
+        decimal.scale = scan.scale;
+    }
+    std::string digits(mpz_sizeinbase(n.get(), 10) + 2, '\0');
+    mpz_get_str(digits.data(), 10, n.get());
+    digits.resize(digits.find('\0'));
+    const std::size_t last = digits.find_last_not_of('0');
+    decimal.scale += static_cast<std::int64_t>(digits.size() - 1 - last);
+    digits.resize(last + 1);
+    decimal.digits = std::move(digits);
+    return decimal;
+}
+
+// MPFR's rounding mode for the magnitude of a value of this sign.
+mpfr_rnd_t MagnitudeMode(TRounding rounding, bool negative) {
+    switch (rounding) {
+        case rdNearest:
+            return MPFR_RNDN;
+        case rdTowardZero:
+            return MPFR_RNDZ;
+        case rdDown:
+            return negative ? MPFR_RNDU : MPFR_RNDZ;
+        case rdUp:
+            return negative ? MPFR_RNDZ : MPFR_RNDU;
+    }
+    return MPFR_RNDN;
+}
+
+// Sets MPFR's exponent range for one rounding, and restores the caller's
+// range and flags on every way out (MPFR keeps both per thread).
 class ExponentRange {
 public:
-    explicit ExponentRange(const BinaryFormat& format)
+    ExponentRange(mpfr_exp_t emin, mpfr_exp_t emax)
         : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()), flags_(mpfr_flags_save()) {
-        mpfr_set_emin(3 - format.bias - format.precision);
-        mpfr_set_emax(format.bias + 1);
+        mpfr_set_emin(emin);
+        mpfr_set_emax(emax);
         mpfr_clear_flags();
     }
     ~ExponentRange() {
@@ -271,161 +268,502 @@ private:
     mpfr_flags_t flags_;
 };
 
-// The decimal rounded to the nearest value of the format, ties to even, as an
-// extended value (exact: no format here is wider than the extended one).
-// Empty when the rounded value overflows the format.
-std::optional<TExtended> RoundDecimal(const TDecimal& decimal, const BinaryFormat& format) {
-    TExtended result;
-    result.negative = decimal.negative;
-    if (decimal.digits.empty())
+// The magnitude of a finite text as MPFR reads it: a canonical text built
+// here, never the user's (MPFR's own parser takes other syntax and follows
+// the locale's decimal point). Decimal: "digits" "e" scale, read in base 10;
+// hexadecimal: "digits" "p" scale, read in base 16, the scale a power of two.
+struct ExactText {
+    std::string text;
+    int base = 10;
+};
+
+ExactText CanonicalText(const TScan& scan, const TDecimal& decimal) {
+    ExactText exact;
+    if (scan.kind == TKind::Hexadecimal) {
+        exact.base = 16;
+        exact.text.reserve(scan.intDigits.size() + scan.fracDigits.size() + 24);
+        exact.text.append(scan.intDigits).append(scan.fracDigits);
+        exact.text += 'p';
+        exact.text += std::to_string(scan.scale);
+        return exact;
+    }
+    exact.text.reserve(decimal.digits.size() + 24);
+    exact.text.append(decimal.digits);
+    exact.text += 'e';
+    exact.text += std::to_string(decimal.scale);
+    return exact;
+}
+
+// Where a finite nonzero text lies against every format's range.
+enum class Range { Within, Above, Below };
+
+Range RangeOf(const TScan& scan, const TDecimal& decimal) {
+    if (scan.kind == TKind::Hexadecimal) {
+        // A bound on the binary exponent of the leading digit, within 4 either way.
+        const std::size_t lead =
+            std::min(scan.intDigits.find_first_not_of('0'), scan.intDigits.size());
+        const auto intCount = static_cast<std::int64_t>(scan.intDigits.size() - lead);
+        std::int64_t top =
+            scan.scale + 4 * (intCount + static_cast<std::int64_t>(scan.fracDigits.size()));
+        if (intCount == 0) {
+            const std::size_t firstFrac = scan.fracDigits.find_first_not_of('0');
+            top -= 4 * static_cast<std::int64_t>(firstFrac);
+        }
+        if (top > kBinaryRangeLimit)
+            return Range::Above;
+        return top < -kBinaryRangeLimit ? Range::Below : Range::Within;
+    }
+    const std::int64_t top = decimal.scale + static_cast<std::int64_t>(decimal.digits.size());
+    if (top > kDecimalRangeLimit)
+        return Range::Above;
+    return top < -kDecimalRangeLimit ? Range::Below : Range::Within;
+}
+
+// A finite nonzero magnitude rounded by MPFR to `precision` bits within an
+// exponent range, in MPFR's terms (significand in [1/2, 1)), subnormals
+// included; the result as significand * 2^exponent. Empty on overflow.
+struct MpfrResult {
+    bool overflow = false;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::int64_t exponent = 0;
+    bool inexact = false;
+};
+
+MpfrResult RoundWithMpfr(const ExactText& exact, mpfr_prec_t precision, mpfr_exp_t emin,
+                         mpfr_exp_t emax, mpfr_rnd_t mode, bool subnormalize) {
+    const ExponentRange range(emin, emax);
+    MpfrValue x(precision);
+    int inexact = mpfr_strtofr(x.get(), exact.text.c_str(), nullptr, exact.base, mode);
+    inexact = mpfr_check_range(x.get(), inexact, mode);
+    if (subnormalize)
+        inexact = mpfr_subnormalize(x.get(), inexact, mode);
+    MpfrResult result;
+    result.inexact = inexact != 0;
+    if (mpfr_overflow_p() || mpfr_inf_p(x.get())) {
+        result.overflow = true;
         return result;
-
-    // MPFR gets a canonical text built here, never the user's: its own parser
-    // accepts other syntax and follows the locale's decimal point.
-    std::string canonical;
-    canonical.reserve(decimal.digits.size() + 24);
-    canonical.append(decimal.digits);
-    canonical += 'e';
-    canonical += std::to_string(decimal.scale);
-
-    const ExponentRange range(format);
-    MpfrValue x(format.precision);
-    int inexact = mpfr_strtofr(x.get(), canonical.c_str(), nullptr, 10, MPFR_RNDN);
-    inexact = mpfr_check_range(x.get(), inexact, MPFR_RNDN);
-    mpfr_subnormalize(x.get(), inexact, MPFR_RNDN);
-    if (mpfr_overflow_p() || mpfr_inf_p(x.get()))
-        return std::nullopt;
+    }
     if (mpfr_zero_p(x.get()))
-        return result;  // below the format's range
-
-    // x = sig * 2^e2, with sig an integer of `precision` bits whose top bit is
-    // set; widen sig to the extended format's 64 bits.
+        return result;
     MpzValue z;
-    const int widen = TExtended::kPrecision - format.precision;
-    const mpfr_exp_t e2 = mpfr_get_z_2exp(z.get(), x.get()) - widen;
-    std::uint64_t sig = 0;
-    mpz_export(&sig, nullptr, -1, sizeof sig, 0, 0, z.get());
-    sig <<= widen;
-    // Extended normal: value = sig * 2^(E - 16383 - 63).
-    const std::int64_t biased = e2 + TExtended::kBias + kExtendedFractionBits;
+    result.exponent = mpfr_get_z_2exp(z.get(), x.get());
+    std::uint64_t words[2] = {0, 0};
+    // A significand of up to 128 bits; MPFR's own is at most that wide here.
+    mpz_export(words, nullptr, -1, sizeof words[0], 0, 0, z.get());
+    result.low = words[0];
+    result.high = words[1];
+    return result;
+}
+
+// The first rounding, text to extended, for a finite text; empty when the
+// value is beyond the extended range.
+std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding) {
+    if (scan.kind == TKind::Decimal) {
+        if (const std::optional<TExtended> fast = ConvertShort(scan, rounding))
+            return fast;
+    }
+    const TDecimal decimal =
+        scan.kind == TKind::Decimal ? Reduce(scan, kRoundingDigits) : TDecimal{};
+    TExtended result;
+    result.negative = scan.negative;
+    if (IsZero(scan, decimal))
+        return result;  // a zero is zero whatever its exponent
+    TBinary tiny{scan.negative, 1, std::numeric_limits<std::int32_t>::min(), false};
+    switch (RangeOf(scan, decimal)) {
+        case Range::Above:
+            return std::nullopt;
+        case Range::Below: {
+            const TRounded rounded = detail::RoundToFormat(tiny, ffExtended, rounding);
+            return ToExtended(rounded.pattern);
+        }
+        case Range::Within:
+            break;
+    }
+    const ExactText exact = CanonicalText(scan, decimal);
+    // Extended in MPFR's terms: the largest finite value is below 2^16384 and
+    // the smallest subnormal, 2^-16445, is 0.5 * 2^-16444.
+    const MpfrResult r =
+        RoundWithMpfr(exact, TExtended::kPrecision, 3 - TExtended::kBias - TExtended::kPrecision,
+                      TExtended::kBias + 1, MagnitudeMode(rounding, scan.negative), true);
+    if (r.overflow)
+        return std::nullopt;
+    if (r.low == 0)
+        return result;  // below the range, rounded to zero
+    // r.low has 64 bits with its top bit set: the value is r.low * 2^exponent.
+    const std::int64_t biased = r.exponent + TExtended::kBias + kExtendedFractionBits;
     if (biased >= 1) {
         result.exponent = static_cast<std::uint16_t>(biased);
-        result.significand = sig;
+        result.significand = r.low;
     } else {
-        // Extended subnormal: value = sig' * 2^(1 - 16383 - 63); the shift
-        // drops only zero bits because the value was subnormalized.
-        result.significand = sig >> (1 - biased);
+        // Subnormal: the shift drops only zero bits, as MPFR subnormalized it.
+        result.significand = r.low >> (1 - biased);
     }
     return result;
 }
 
-// sig * 2^-shift rounded to an integer, ties to even. Narrowing never widens,
-// so shift is never negative; any shift past the width leaves at most a sticky
-// remainder below one half.
-std::uint64_t RoundShift(std::uint64_t sig, int shift) {
-    constexpr int kWidth = 64;
-    assert(shift >= 0);
-    if (shift == 0)
-        return sig;
-    if (shift > kWidth)
-        return 0;  // below half of one unit
-    const std::uint64_t kept = shift == kWidth ? 0 : sig >> shift;
-    const std::uint64_t rest = shift == kWidth ? sig : sig & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (kept & 1) != 0))
-        return kept + 1;
-    return kept;
+// The text rounded once, straight to the format.
+TRounded RoundStraight(const TScan& scan, const TDecimal& decimal, TFloatFormat format,
+                       TRounding rounding) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const TBinary zero{scan.negative, 0, 0, false};
+    if (IsZero(scan, decimal))
+        return detail::RoundToFormat(zero, format, rounding);
+    switch (RangeOf(scan, decimal)) {
+        case Range::Above: {
+            const bool towardZero = detail::TowardZero(rounding, scan.negative);
+            return {towardZero ? detail::LargestFinite(format, scan.negative)
+                               : detail::Infinity(format, scan.negative),
+                    true};
+        }
+        case Range::Below:
+            return detail::RoundToFormat(
+                {scan.negative, 1, std::numeric_limits<std::int32_t>::min(), false}, format,
+                rounding);
+        case Range::Within:
+            break;
+    }
+    const ExactText exact = CanonicalText(scan, decimal);
+    const mpfr_rnd_t mode = MagnitudeMode(rounding, scan.negative);
+    if (layout.precision() > TExtended::kPrecision) {
+        // binary128: MPFR rounds within the format's own range.
+        const int p = layout.precision();
+        const MpfrResult r =
+            RoundWithMpfr(exact, p, 3 - layout.bias() - p, layout.bias() + 1, mode, true);
+        if (r.overflow) {
+            const bool towardZero = detail::TowardZero(rounding, scan.negative);
+            return {towardZero ? detail::LargestFinite(format, scan.negative)
+                               : detail::Infinity(format, scan.negative),
+                    true};
+        }
+        return {detail::PackExact(format, scan.negative, r.high, r.low, r.exponent), false};
+    }
+    if (format == ffExtended) {
+        const std::optional<TExtended> value = ToExtended(scan, rounding);
+        if (!value) {
+            const bool towardZero = detail::TowardZero(rounding, scan.negative);
+            return {towardZero ? detail::LargestFinite(format, scan.negative)
+                               : detail::Infinity(format, scan.negative),
+                    true};
+        }
+        return {ToPattern(*value), false};
+    }
+    // Narrower formats: MPFR truncates to 64 bits with no limit on the
+    // exponent that matters here, and says whether anything was cut; that
+    // sticky rest lies below the format's last place, so rounding the
+    // truncated value decides like rounding the exact one.
+    const MpfrResult r =
+        RoundWithMpfr(exact, 64, mpfr_get_emin_min(), mpfr_get_emax_max(), MPFR_RNDZ, false);
+    const TBinary truncated{scan.negative, r.low, r.exponent, r.inexact};
+    return detail::RoundToFormat(truncated, format, rounding);
+}
+
+// Whether the extended value lies exactly halfway between two neighbouring
+// values of a format no wider than 64 bits. Only then can rounding to nearest
+// straight to the format give another result than the x87 way: the format's
+// values and midpoints are all extended values, so otherwise the decimal and
+// its extended value round alike.
+bool IsHalfway(const TExtended& value, TFloatFormat format) {
+    if (value.significand == 0 || value.exponent == 0x7FFF)
+        return false;
+    const TFormatLayout& layout = FormatLayout(format);
+    const TBinary b = detail::BinaryOf(value);
+    const int length = 64 - std::countl_zero(b.significand);
+    const std::int64_t lead = b.exponent + length - 1;
+    const std::int64_t quantum =
+        std::max<std::int64_t>(lead, 1 - layout.bias()) - (layout.precision() - 1);
+    const std::int64_t shift =
+        quantum - b.exponent;  // significand bits below the format's last place
+    if (shift <= 0 || shift > 64)
+        return false;
+    const std::uint64_t rest =
+        shift == 64 ? b.significand : b.significand & ((std::uint64_t{1} << shift) - 1);
+    return rest == std::uint64_t{1} << (shift - 1);
+}
+
+std::string DescribeCharacter(unsigned char c) {
+    if (c > 32 && c < 127)
+        return std::string("'") + static_cast<char>(c) + "'";
+    return "code " + std::to_string(c);
+}
+
+// Why a text is not a number, from where the grammar broke.
+std::string NotANumberReason(const TScan& scan, std::string_view text) {
+    if (scan.failure == fkExponentTooLarge)
+        return "not a number: the exponent is too large";
+    const std::size_t at = scan.position;
+    if (at >= text.size()) {
+        return text.find_first_not_of(' ') == std::string_view::npos
+                   ? "not a number: the entry is empty"
+                   : "not a number: it ends before the number is complete";
+    }
+    return "not a number from character " + std::to_string(at + 1) + " on (" +
+           DescribeCharacter(static_cast<unsigned char>(text[at])) + ")";
+}
+
+// The exact integer m * 2^e (e >= 0) in decimal.
+std::string PowerOfTwoMultiple(std::uint64_t m, int e) {
+    MpzValue n;
+    mpz_import(n.get(), 1, -1, sizeof m, 0, 0, &m);
+    mpz_mul_2exp(n.get(), n.get(), static_cast<mp_bitcnt_t>(e));
+    std::string digits(mpz_sizeinbase(n.get(), 10) + 2, '\0');
+    mpz_get_str(digits.data(), 10, n.get());
+    digits.resize(digits.find('\0'));
+    return digits;
+}
+
+const char* DirectionWords(TRounding rounding) {
+    switch (rounding) {
+        case rdNearest:
+            return "to nearest";
+        case rdTowardZero:
+            return "toward zero";
+        case rdDown:
+            return "down";
+        case rdUp:
+            return "up";
+    }
+    return "";
+}
+
+std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negative) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const std::string name = layout.name;
+    const std::string largest = std::string(layout.largestText);
+    // The step above the largest finite value: 2^(bias + 1), or for E4M3
+    // one more unit in its top binade.
+    const int p = layout.precision();
+    const bool nanOnly = layout.specials == spNanOnly;
+    const int top = static_cast<int>(layout.maxBiased()) - (nanOnly ? 0 : 1) - layout.bias();
+    const std::string step = nanOnly
+                                 ? PowerOfTwoMultiple((std::uint64_t{1} << p) - 1, top - (p - 1))
+                                 : "2^" + std::to_string(layout.bias() + 1);
+    const std::string head = "beyond the largest " + name + ": ";
+    if (rounding == rdNearest) {
+        // E4M3's largest value has an even significand, so it takes the tie.
+        return head + "rounded to the 80-bit intermediate, it is " +
+               (nanOnly ? "above " : "at least ") + ShortenedDecimal(OverflowThreshold(format)) +
+               ", halfway between the largest " + name + ", " + largest + ", and " + step;
+    }
+    const std::string how =
+        std::string("rounded ") + DirectionWords(rounding) + ", the 80-bit intermediate ";
+    if (detail::TowardZero(rounding, negative))
+        return head + how + "is at least " + step + ", the step above the largest " + name + ", " +
+               largest;
+    return head + how + "is beyond the largest " + name + ", " + largest;
+}
+
+}  // namespace
+
+const char* FailureKindName(TFailure failure) {
+    switch (failure) {
+        case fkNone:
+            return "";
+        case fkNotANumber:
+            return "not a number";
+        case fkExponentTooLarge:
+            return "exponent too large";
+        case fkBeyondExtended:
+            return "beyond extended";
+        case fkOverflow:
+            return "overflow";
+    }
+    return "";
+}
+
+bool FormatByName(std::string_view name, TFloatFormat& format) {
+    for (const TFormatLayout& layout : FormatTable) {
+        if (name == layout.name) {
+            format = layout.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options) {
+    TConversion c;
+    c.format = format;
+    c.options = options;
+    c.stored = c.direct = TPattern(format);
+    const TScan scan = detail::ScanWhole(text, options);
+    if (scan.failure != fkNone) {
+        c.failure = scan.failure;
+        c.position = scan.position;
+        c.reason = NotANumberReason(scan, text);
+        return c;
+    }
+    const TRounding rounding = options.rounding;
+    if (scan.kind == TKind::Infinity || scan.kind == TKind::NaN) {
+        c.intermediate =
+            ToExtended(scan.kind == TKind::NaN ? detail::QuietNaN(ffExtended, scan.negative)
+                                               : detail::Infinity(ffExtended, scan.negative));
+        c.stored = detail::Narrow(c.intermediate, format, rounding).pattern;
+        c.direct = c.stored;
+        return c;
+    }
+    if (scan.kind == TKind::Decimal) {
+        c.decimal = Reduce(scan, std::string::npos);
+        c.hasDecimal = c.decimal.digits.empty() || RangeOf(scan, c.decimal) == Range::Within;
+    } else {
+        c.hasDecimal = IsZero(scan, {}) || RangeOf(scan, {}) == Range::Within;
+        if (c.hasDecimal)
+            c.decimal = HexDecimal(scan);
+    }
+    const std::optional<TExtended> intermediate = ToExtended(scan, rounding);
+    if (!intermediate) {
+        c.failure = fkBeyondExtended;
+        c.reason = "beyond the extended range, about 1.19e4932";
+        const TRounded direct = RoundStraight(scan, c.decimal, format, rounding);
+        c.stored = direct.pattern;  // nothing is stored: the first step failed
+        c.direct = direct.pattern;
+        c.directOverflows = direct.overflow;
+        return c;
+    }
+    c.intermediate = *intermediate;
+    const TRounded stored = detail::Narrow(c.intermediate, format, rounding);
+    c.stored = stored.pattern;
+    if (stored.overflow) {
+        c.failure = fkOverflow;
+        c.reason = OverflowReason(format, rounding, scan.negative);
+    }
+    // Only a midpoint to nearest, and binary128's wider significand, can make
+    // the straight rounding differ from the x87 way.
+    const bool wider = FormatLayout(format).precision() > TExtended::kPrecision;
+    if (wider || (rounding == rdNearest && IsHalfway(c.intermediate, format))) {
+        const TRounded direct = RoundStraight(scan, c.decimal, format, rounding);
+        c.direct = direct.pattern;
+        c.directOverflows = direct.overflow;
+    } else {
+        c.direct = c.stored;
+        c.directOverflows = stored.overflow;
+    }
+    return c;
+}
+
+TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat format,
+                           const TOptions& options) {
+    const std::string_view text(first, static_cast<std::size_t>(last - first));
+    const TScan scan = detail::ScanPrefix(text, options);
+    TFromCharsResult result{first + scan.end, std::errc(), fkNone, TPattern(format)};
+    if (scan.failure == fkNotANumber) {
+        result.ptr = first;
+        result.ec = std::errc::invalid_argument;
+        result.failure = fkNotANumber;
+        return result;
+    }
+    if (scan.failure == fkExponentTooLarge) {
+        result.ec = std::errc::result_out_of_range;
+        result.failure = fkExponentTooLarge;
+        return result;
+    }
+    TExtended intermediate;
+    if (scan.kind == TKind::Infinity || scan.kind == TKind::NaN) {
+        intermediate =
+            ToExtended(scan.kind == TKind::NaN ? detail::QuietNaN(ffExtended, scan.negative)
+                                               : detail::Infinity(ffExtended, scan.negative));
+    } else if (const std::optional<TExtended> value = ToExtended(scan, options.rounding)) {
+        intermediate = *value;
+    } else {
+        result.ec = std::errc::result_out_of_range;
+        result.failure = fkBeyondExtended;
+        result.pattern = detail::TowardZero(options.rounding, scan.negative)
+                             ? detail::LargestFinite(format, scan.negative)
+                             : detail::Infinity(format, scan.negative);
+        return result;
+    }
+    const TRounded stored = detail::Narrow(intermediate, format, options.rounding);
+    result.pattern = stored.pattern;
+    if (stored.overflow) {
+        result.ec = std::errc::result_out_of_range;
+        result.failure = fkOverflow;
+    }
+    return result;
+}
+
+namespace {
+
+// The native type's bits from a pattern of the same width.
+template <typename T>
+std::from_chars_result FromCharsInto(const char* first, const char* last, T& value,
+                                     TFloatFormat format, const TOptions& options) {
+    const TFromCharsResult r = FromChars(first, last, format, options);
+    if (r.ec == std::errc()) {
+        const TStoredBytes bytes = r.pattern.bytes();
+        static_assert(std::numeric_limits<T>::is_iec559 || sizeof(T) >= 10, "an IEEE-754 type");
+        std::memcpy(&value, bytes.data(), std::min(sizeof value, bytes.size()));
+    }
+    return {r.ptr, r.ec};
+}
+
+}  // namespace
+
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 const TOptions& options) {
+    return FromCharsInto(first, last, value, ffSingle, options);
+}
+
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 const TOptions& options) {
+    return FromCharsInto(first, last, value, ffDouble, options);
+}
+
+std::from_chars_result FromChars(const char* first, const char* last, long double& value,
+                                 const TOptions& options) {
+    constexpr int digits = std::numeric_limits<long double>::digits;
+    constexpr TFloatFormat format = digits == 64    ? ffExtended
+                                    : digits == 113 ? ffBinary128
+                                                    : ffDouble;
+    static_assert(digits == 64 || digits == 113 || digits == 53, "a long double the engine knows");
+    return FromCharsInto(first, last, value, format, options);
+}
+
+TPattern detail::RoundTextStraight(std::string_view text, TFloatFormat format, TRounding rounding) {
+    const TScan scan = detail::ScanWhole(text, TOptions{});
+    if (scan.failure != fkNone)
+        throw std::invalid_argument("not a number text");
+    return RoundStraight(scan, Reduce(scan, kRoundingDigits), format, rounding).pattern;
+}
+
+// ---------------------------------------------------------------------------
+// The window's calls.
+
+namespace {
+
+TOptions WindowOptions() {
+    TOptions options;
+    options.decimalSeparator = DecimalSeparator;
+    return options;
 }
 
 }  // namespace
 
 TDecimal ReadDecimal(std::string_view text) {
-    return Reduce(Parse(text), std::string::npos);
+    const TScan scan = detail::ScanWhole(text, WindowOptions());
+    if (scan.failure != fkNone)
+        throw EConvertError(NotANumberReason(scan, text), EConvertError::Cause::NotANumber,
+                            scan.position);
+    return Reduce(scan, std::string::npos);
 }
 
 TExtended StrToFloat(std::string_view text) {
-    const ParsedDecimal parsed = Parse(text);
-    if (const std::optional<TExtended> exact = ConvertShort(parsed))
-        return *exact;
-    const std::optional<TExtended> value =
-        RoundDecimal(Reduce(parsed, kRoundingDigits), kExtendedFormat);
+    const TScan scan = detail::ScanWhole(text, WindowOptions());
+    if (scan.failure != fkNone)
+        throw EConvertError(NotANumberReason(scan, text), EConvertError::Cause::NotANumber,
+                            scan.position);
+    const std::optional<TExtended> value = ToExtended(scan, rdNearest);
     if (!value) {
-        throw EConvertError("the value is beyond the extended range",
+        throw EConvertError("beyond the extended range, about 1.19e4932",
                             EConvertError::Cause::BeyondExtended);
     }
     return *value;
 }
 
-std::uint64_t StoreBits(const TExtended& value, TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    const int p = layout.precision();
-    const int bias = layout.bias();
-    const int minExponent = 1 - bias;  // exponent of the smallest normal value
-
-    std::uint64_t coefficient = 0;  // the integer significand of the result, p bits at most
-    int biased = 0;
-    if (value.significand != 0) {
-        // value = sig * 2^e2, and its leading bit is worth 2^lead.
-        const int e2 =
-            (value.exponent == 0 ? 1 : value.exponent) - TExtended::kBias - kExtendedFractionBits;
-        const int lead = e2 + kExtendedFractionBits - std::countl_zero(value.significand);
-        // The unit of the last place of the result, normal or subnormal.
-        int quantum = std::max(lead, minExponent) - (p - 1);
-        coefficient = RoundShift(value.significand, quantum - e2);
-        if (coefficient == (std::uint64_t{1} << p)) {  // rounding carried into a new bit
-            coefficient >>= 1;
-            ++quantum;
-        }
-        if (coefficient >= (std::uint64_t{1} << (p - 1))) {
-            biased = quantum + (p - 1) + bias;
-            if (biased >= 2 * bias + 1) {
-                throw EOverflow(
-                    std::string("the value is beyond the largest ") + FormatLayout(format).name,
-                    format);
-            }
-            coefficient -= std::uint64_t{1} << (p - 1);  // drop the hidden bit
-        }
-    }
-
-    const auto width = static_cast<int>(layout.bits);
-    return (std::uint64_t{value.negative} << (width - 1)) |
-           (static_cast<std::uint64_t>(biased) << (p - 1)) | coefficient;
-}
-
-bool IsHalfway(const TExtended& value, TFloatFormat format) {
-    if (value.significand == 0)
-        return false;
-    const TFormatLayout& layout = FormatLayout(format);
-    const int e2 =
-        (value.exponent == 0 ? 1 : value.exponent) - TExtended::kBias - kExtendedFractionBits;
-    const int lead = e2 + kExtendedFractionBits - std::countl_zero(value.significand);
-    const int quantum = std::max(lead, 1 - layout.bias()) - (layout.precision() - 1);
-    const int shift = quantum - e2;  // bits of the significand below the format's last place
-    if (shift <= 0 || shift > 64)
-        return false;
-    const std::uint64_t rest =
-        shift == 64 ? value.significand : value.significand & ((std::uint64_t{1} << shift) - 1);
-    return rest == std::uint64_t{1} << (shift - 1);
-}
-
 TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
-    const std::uint64_t bits = StoreBits(value, format);
-    TStoredBytes stored(FormatLayout(format).bytes);
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        stored[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    }
-    return stored;
-}
-
-TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format) {
-    const std::optional<TExtended> value =
-        RoundDecimal(Reduce(Parse(text), kRoundingDigits), FormatOf(format));
-    if (!value) {
-        throw EOverflow(std::string("rounded straight, the value is beyond the largest ") +
-                            FormatLayout(format).name,
-                        format);
-    }
-    return StoreInFormat(*value, format);  // exact: the value is already in the format
+    const TRounded stored = detail::Narrow(value, format, rdNearest);
+    if (stored.overflow)
+        throw EOverflow(OverflowReason(format, rdNearest, value.negative), format);
+    return stored.pattern.bytes();
 }
 
 }  // namespace floatformats

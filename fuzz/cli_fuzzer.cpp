@@ -32,12 +32,9 @@ std::size_t CountLines(const std::string& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    using floatformats_cli::Format;
     floatformats_cli::Options options;
     const std::uint8_t pick = data[0];
-    options.format = pick % 3 == 0   ? Format::Single
-                     : pick % 3 == 1 ? Format::Double
-                                     : Format::Extended;
+    options.format = floatformats::FormatTable[pick % floatformats::FormatTable.size()].format;
     options.json = (pick & 0x10) != 0;
     options.decode = (pick & 0x20) != 0;
     options.littleEndian = options.decode && (pick & 0x40) != 0;

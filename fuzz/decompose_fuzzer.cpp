@@ -1,7 +1,7 @@
-// libFuzzer target for DecomposeNumber. Any text either converts to a
-// well-formed pattern or fails with one of the two conversion failures; where
-// strtold reads the text the same way, the result matches the x87 unit, both
-// the extended value and the narrowed pattern. Short texts take the integer
+// libFuzzer target for the conversion. Any text either converts to a
+// well-formed pattern or fails with a named failure, in every format,
+// direction and syntax; FromChars agrees with Convert; and where strtold
+// reads the text the same way, the result matches the x87 unit. Short texts take the integer
 // path; a stretched copy of some texts (12,000 more digits) takes the path
 // that keeps only the digits that can matter.
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include <floatformats/BitFields.h>
+#include <floatformats/Convert.h>
 #include "X87Reference.h"
 
 using namespace floatformats;
@@ -22,7 +23,9 @@ namespace {
     std::abort();
 }
 
-x87::Result Convert(const std::string& text, TFloatFormat format) {
+// The window's call: fields of the right lengths that join to bin, or one
+// of the two failures.
+void CheckFields(const std::string& text, TFloatFormat format) {
     try {
         const TBitFields f = DecomposeNumber(text, format);
         const TFormatLayout& layout = FormatLayout(format);
@@ -34,30 +37,40 @@ x87::Result Convert(const std::string& text, TFloatFormat format) {
             Fail("not a bit string", text);
         if (f.sign + f.exponent + f.coef != f.bin)
             Fail("fields do not join to bin", text);
-        return {x87::Outcome::Bits, f.bin};
     } catch (const EConvertError&) {
-        return {x87::Outcome::ConvertError, {}};
     } catch (const EOverflow&) {
-        return {x87::Outcome::Overflow, {}};
     } catch (...) {
         Fail("unexpected exception", text);
     }
 }
 
-void Check(const std::string& text) {
+// Every format and direction: Convert and FromChars agree, FromChars reads
+// no further than the text, and where strtold reads the text alike, the x87
+// agrees too.
+void Check(const std::string& text, std::uint8_t pick) {
+    CheckFields(text, pick % 2 == 0 ? ffSingle : ffDouble);
     const bool checkX87 = x87::kLongDoubleIsX87 && x87::InCommonShape(text);
-    for (TFloatFormat format : {ffSingle, ffDouble}) {
-        const x87::Result result = Convert(text, format);
-        if (checkX87) {
-            const x87::Result expected = x87::Convert(text, format);
-            if (expected.outcome != result.outcome || expected.bin != result.bin) {
-                Fail("differs from the x87 unit", text);
-            }
-            if (expected.outcome != x87::Outcome::ConvertError &&
-                StrToFloat(text) != x87::Extended(text)) {
-                Fail("the extended value differs from strtold", text);
-            }
-        }
+    TOptions options;
+    options.rounding = static_cast<TRounding>(pick % 4);
+    options.syntax = (pick & 4) != 0 ? syC : syWindow;
+    for (const TFormatLayout& layout : FormatTable) {
+        const TConversion c = Convert(text, layout.format, options);
+        const TFromCharsResult r =
+            FromChars(text.data(), text.data() + text.size(), layout.format, options);
+        if (r.ptr < text.data() || r.ptr > text.data() + text.size())
+            Fail("FromChars read past the text", text);
+        if (c.ok() && (r.failure != fkNone || r.pattern != c.stored))
+            Fail("FromChars differs from Convert", text);
+        if (c.ok() && c.stored.format() != layout.format)
+            Fail("the pattern is of another format", text);
+        if (!checkX87 || options.syntax != syWindow)
+            continue;
+        if (layout.format != ffSingle && layout.format != ffDouble && layout.format != ffExtended)
+            continue;
+        const x87::Result expected = x87::Convert(text, layout.format, options.rounding);
+        if (expected.failure != c.failure ||
+            (expected.failure != fkBeyondExtended && expected.pattern != c.stored))
+            Fail("differs from the x87 unit", text);
     }
 }
 
@@ -77,11 +90,12 @@ std::string Stretched(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    Check(text);
+    const std::uint8_t pick = size > 0 ? data[0] : 0;
+    Check(text, pick);
     if (size % 4 == 0) {
         const std::string stretched = Stretched(text);
         if (!stretched.empty())
-            Check(stretched);
+            Check(stretched, pick);
     }
     return 0;
 }

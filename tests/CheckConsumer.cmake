@@ -19,7 +19,12 @@ run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${OUT_DIR}/build" -G Ninja
     "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 run("${CMAKE_COMMAND}" --build "${OUT_DIR}/build")
 run("${OUT_DIR}/build/consumer")
-set(expected "0011111110111001100110011001100110011001100110011001100110011010 0x3DCCCCCD\nbeyond the largest single:\n")
+set(expected "0011111110111001100110011001100110011001100110011001100110011010
+0x1.99999ap-4 3 1
+0x1.999999999999ap-4
+0x2E66
+beyond the largest single:
+")
 if(NOT output STREQUAL expected)
   message(FATAL_ERROR "the consumer printed:\n${output}\nexpected:\n${expected}")
 endif()

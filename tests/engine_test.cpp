@@ -373,9 +373,17 @@ TEST(FormatTable, ExplanationTextsDescribeTheFieldSplit) {
         const TBitFields one = DecomposeNumber("1", layout.format);
         const std::size_t exponentBits = one.exponent.size();
         EXPECT_EQ(layout.exponentText, "E=[E" + std::to_string(exponentBits - 1) + "..E0]");
-        EXPECT_EQ(layout.coefText, "M=[M1..M" + std::to_string(one.coef.size()) + "]");
         const unsigned long bias = std::stoul(one.exponent, nullptr, 2);
-        EXPECT_EQ(layout.formulaText, "value = (-1)^S*(1.M)*2^(E-" + std::to_string(bias) + ")");
+        if (layout.explicitIntegerBit) {  // J, the integer bit, leads the coefficient
+            EXPECT_EQ(one.coef[0], '1');
+            EXPECT_EQ(layout.coefText, "J,M=[J,M1..M" + std::to_string(one.coef.size() - 1) + "]");
+            EXPECT_EQ(layout.formulaText,
+                      "value = (-1)^S*(J.M)*2^(E-" + std::to_string(bias) + ")");
+        } else {
+            EXPECT_EQ(layout.coefText, "M=[M1..M" + std::to_string(one.coef.size()) + "]");
+            EXPECT_EQ(layout.formulaText,
+                      "value = (-1)^S*(1.M)*2^(E-" + std::to_string(bias) + ")");
+        }
         EXPECT_EQ(exponentBits + one.coef.size() + 1, 8 * layout.bytes);
     }
 }

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include <floatformats/BitFields.h>
+#include <floatformats/Convert.h>
 #include <floatformats/Explain.h>
 
 using namespace floatformats;
 
 namespace {
 
-TStoredBytes Stored(const std::string& text, TFloatFormat format) {
-    return StoreInFormat(StrToFloat(text), format);
+TPattern Stored(const std::string& text, TFloatFormat format) {
+    return TPattern::FromBytes(format, StoreInFormat(StrToFloat(text), format));
 }
 
 struct PatternCase {
@@ -22,38 +23,38 @@ struct PatternCase {
     TFloatFormat format;
     std::string hex;
     std::string exact;
-    TValueClass valueClass;
+    std::string valueClass;
 };
 
 TEST(Explain, DescribesTheStoredPattern) {
     const std::vector<PatternCase> cases = {
-        {"1", ffSingle, "0x3F800000", "1", vcNormal},
-        {"-2", ffSingle, "0xC0000000", "-2", vcNormal},
-        {"0.1", ffSingle, "0x3DCCCCCD", "0.100000001490116119384765625", vcNormal},
+        {"1", ffSingle, "0x3F800000", "1", "normal"},
+        {"-2", ffSingle, "0xC0000000", "-2", "normal"},
+        {"0.1", ffSingle, "0x3DCCCCCD", "0.100000001490116119384765625", "normal"},
         {"0.1", ffDouble, "0x3FB999999999999A",
-         "0.1000000000000000055511151231257827021181583404541015625", vcNormal},
+         "0.1000000000000000055511151231257827021181583404541015625", "normal"},
         {"3.4028235e38", ffSingle, "0x7F7FFFFF", "340282346638528859811704183484516925440",
-         vcNormal},
+         "normal"},
         {"1e-45", ffSingle, "0x00000001",
          "0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026"
          "194187651577175706828388979108268586060148663818836212158203125",
-         vcSubnormal},
-        {"0", ffSingle, "0x00000000", "0", vcZero},
-        {"1e-46", ffSingle, "0x00000000", "0", vcZero},
-        {"-0", ffSingle, "0x80000000", "-0", vcNegativeZero},
-        {"-1e-400", ffDouble, "0x8000000000000000", "-0", vcNegativeZero},
+         "subnormal"},
+        {"0", ffSingle, "0x00000000", "0", "zero"},
+        {"1e-46", ffSingle, "0x00000000", "0", "zero"},
+        {"-0", ffSingle, "0x80000000", "-0", "negative zero"},
+        {"-1e-400", ffDouble, "0x8000000000000000", "-0", "negative zero"},
     };
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const TStoredBytes stored = Stored(c.text, c.format);
-        EXPECT_EQ(HexPattern(stored), c.hex);
-        EXPECT_EQ(ExactDecimal(stored, c.format), c.exact);
-        EXPECT_EQ(ClassifyPattern(stored, c.format), c.valueClass);
+        const TPattern stored = Stored(c.text, c.format);
+        EXPECT_EQ(stored.hex(), c.hex);
+        EXPECT_EQ(ExactDecimal(stored), c.exact);
+        EXPECT_EQ(ValueClassName(stored), c.valueClass);
     }
 }
 
 TEST(Explain, WritesTheSmallestSubnormalDoubleInFull) {
-    const std::string exact = ExactDecimal(Stored("4.9406564584124654e-324", ffDouble), ffDouble);
+    const std::string exact = ExactDecimal(Stored("4.9406564584124654e-324", ffDouble));
     EXPECT_EQ(exact.size(), 1076u);  // "0." and 1074 places
     EXPECT_EQ(exact.substr(0, 332), "0." + std::string(323, '0') + "4940656");
     EXPECT_EQ(exact.substr(exact.size() - 20), "19718265533447265625");
@@ -62,13 +63,13 @@ TEST(Explain, WritesTheSmallestSubnormalDoubleInFull) {
 struct DirectCase {
     std::string text;
     TFloatFormat format;
-    std::string throughExtended;  // empty: EOverflow
-    std::string direct;           // empty: EOverflow
+    std::string throughExtended;  // empty: overflow
+    std::string direct;           // empty: overflow
 };
 
 // Rounding straight to the format differs from the x87 way exactly where the
 // extended value lands on a midpoint of the format.
-TEST(Explain, StoreDirectlyRoundsOnce) {
+TEST(Explain, TheDirectResultRoundsOnce) {
     const std::vector<DirectCase> cases = {
         {"0.1", ffSingle, "0x3DCCCCCD", "0x3DCCCCCD"},
         {"16777217", ffSingle, "0x4B800000", "0x4B800000"},
@@ -78,29 +79,26 @@ TEST(Explain, StoreDirectlyRoundsOnce) {
         {"-1e-46", ffSingle, "0x80000000", "0x80000000"},
         {"340282356779733661637539395458142568447", ffSingle, "", "0x7F7FFFFF"},
         {"1e39", ffSingle, "", ""},
+        // binary128 is wider than the intermediate: only the first rounding counts.
+        {"0.1", ffBinary128, "0x3FFB999999999999999A000000000000",
+         "0x3FFB999999999999999999999999999A"},
+        {"65519.99", ffHalf, "0x7BFF", "0x7BFF"},
+        {"1e4950", ffBinary128, "", ""},
     };
     for (const DirectCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        if (c.throughExtended.empty()) {
-            EXPECT_THROW(Stored(c.text, c.format), EOverflow);
-        } else {
-            EXPECT_EQ(HexPattern(Stored(c.text, c.format)), c.throughExtended);
+        SCOPED_TRACE(c.text + " " + FormatLayout(c.format).name);
+        const TConversion conversion = Convert(c.text, c.format);
+        EXPECT_EQ(conversion.ok(), !c.throughExtended.empty());
+        if (conversion.ok()) {
+            EXPECT_EQ(conversion.stored.hex(), c.throughExtended);
         }
-        if (c.direct.empty()) {
-            EXPECT_THROW(StoreDirectly(c.text, c.format), EOverflow);
-        } else {
-            EXPECT_EQ(HexPattern(StoreDirectly(c.text, c.format)), c.direct);
+        EXPECT_EQ(conversion.directOverflows, c.direct.empty());
+        if (!c.direct.empty()) {
+            EXPECT_EQ(conversion.direct.hex(), c.direct);
         }
-        // Where they differ, the extended value is halfway in the format.
-        if (c.direct != c.throughExtended) {
-            EXPECT_TRUE(IsHalfway(StrToFloat(c.text), c.format));
-        }
+        EXPECT_EQ(conversion.roundedDifferently(), c.direct != c.throughExtended);
     }
-    EXPECT_TRUE(IsHalfway(StrToFloat("16777217"), ffSingle));  // halfway, yet both agree
-    EXPECT_FALSE(IsHalfway(StrToFloat("16777218"), ffSingle));
-    EXPECT_FALSE(IsHalfway(StrToFloat("0.1"), ffDouble));
-    EXPECT_FALSE(IsHalfway(StrToFloat("0"), ffDouble));
-    EXPECT_THROW(StoreDirectly("1x", ffSingle), EConvertError);
+    EXPECT_EQ(Convert("1x", ffSingle).failure, fkNotANumber);
 }
 
 TEST(Explain, SaysWhyATextFails) {
@@ -121,35 +119,73 @@ TEST(Explain, SaysWhyATextFails) {
          "3.4028235e38, and 2^128"},
     };
     for (const auto& [text, reason] : single) {
-        EXPECT_EQ(FailureReason(text, ffSingle), reason) << '"' << text << '"';
+        EXPECT_EQ(Convert(text, ffSingle).reason, reason) << '"' << text << '"';
     }
-    EXPECT_EQ(FailureReason("1e39", ffDouble), "");
-    EXPECT_EQ(FailureReason("1e309", ffDouble),
+    EXPECT_EQ(Convert("1e39", ffDouble).reason, "");
+    EXPECT_EQ(Convert("1e309", ffDouble).reason,
               "beyond the largest double: rounded to the 80-bit intermediate, it is at least "
               "1.797693134862315807937289714053034150799\u2026(265 more digits)\u20267792e308, "
               "halfway between the largest double, 1.7976931348623157e308, and 2^1024");
 }
 
 // Overflow starts exactly at the threshold the failure names: the extended
-// value one unit below it stores the largest value, the threshold does not.
-TEST(Explain, OverflowStartsHalfwayToTheNextPowerOfTwo) {
-    for (const TFloatFormat format : {ffSingle, ffDouble}) {
-        SCOPED_TRACE(FormatLayout(format).name);
-        const int p = FormatLayout(format).precision();
-        TExtended threshold;
-        threshold.exponent =
-            static_cast<std::uint16_t>(TExtended::kBias + FormatLayout(format).bias());
-        threshold.significand = ((std::uint64_t{1} << (p + 1)) - 1) << (63 - p);
-        EXPECT_EQ(ExactDecimal(threshold), OverflowThreshold(format));
-        EXPECT_THROW(StoreInFormat(threshold, format), EOverflow);
+// value one unit below it stores the largest value, the threshold does not
+// (E4M3's largest value has an even significand and takes the tie).
+TEST(Explain, OverflowStartsHalfwayToTheNextStep) {
+    for (const TFormatLayout& layout : FormatTable) {
+        if (layout.precision() >= TExtended::kPrecision)
+            continue;  // the extended value itself never overflows these
+        SCOPED_TRACE(layout.name);
+        const TPattern largest = TPattern::FromBytes(
+            layout.format,
+            StoreInFormat(StrToFloat(LargestFiniteText(layout.format)), layout.format));
+        EXPECT_EQ(ShortestDecimal(largest).size() <= std::string(layout.largestText).size(), true);
+        EXPECT_FALSE(NextUp(largest) && NextUp(largest)->isFinite());
 
+        const TExtended threshold = StrToFloat(OverflowThreshold(layout.format));
+        EXPECT_EQ(ExactDecimal(ToPattern(threshold)), OverflowThreshold(layout.format));
         TExtended below = threshold;
         --below.significand;
-        const TStoredBytes largest = StoreInFormat(below, format);
-        EXPECT_EQ(ShortestDecimal(largest, format), LargestFiniteText(format));
-        EXPECT_EQ(ShortestDecimal(NextUp(largest, format), format), "inf");
+        TExtended above = threshold;
+        ++above.significand;
+        EXPECT_EQ(TPattern::FromBytes(layout.format, StoreInFormat(below, layout.format)), largest);
+        EXPECT_THROW(StoreInFormat(above, layout.format), EOverflow);
+        if (layout.specials == spNanOnly)
+            EXPECT_NO_THROW(StoreInFormat(threshold, layout.format));
+        else
+            EXPECT_THROW(StoreInFormat(threshold, layout.format), EOverflow);
     }
     EXPECT_EQ(OverflowThreshold(ffSingle), "340282356779733661637539395458142568448");
+    EXPECT_EQ(OverflowThreshold(ffHalf), "65520");
+    EXPECT_EQ(OverflowThreshold(ffE4M3), "464");
+    EXPECT_EQ(OverflowThreshold(ffE5M2), "61440");
+}
+
+// The table's largest values read back as the largest pattern, and the short
+// ones are exact.
+TEST(Explain, TheLargestTextsReadBackAsTheLargestValues) {
+    const std::vector<std::pair<TFloatFormat, std::string>> largest = {
+        {ffSingle, "0x7F7FFFFF"},
+        {ffDouble, "0x7FEFFFFFFFFFFFFF"},
+        {ffHalf, "0x7BFF"},
+        {ffBFloat16, "0x7F7F"},
+        {ffExtended, "0x7FFEFFFFFFFFFFFFFFFF"},
+        {ffBinary128, "0x7FFEFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
+        {ffE5M2, "0x7B"},
+        {ffE4M3, "0x7E"},
+    };
+    for (const auto& [format, hex] : largest) {
+        SCOPED_TRACE(FormatLayout(format).name);
+        // binary128's largest value is beyond the extended range: only the
+        // straight rounding reaches it.
+        const TConversion c = Convert(LargestFiniteText(format), format);
+        EXPECT_EQ(c.failure, format == ffBinary128 ? fkBeyondExtended : fkNone);
+        EXPECT_EQ(c.direct.hex(), hex);
+        const std::string exact = ExactDecimal(c.direct);
+        if (exact.size() <= 17) {
+            EXPECT_EQ(exact, LargestFiniteText(format));
+        }
+    }
 }
 
 struct ConversionCase {
@@ -195,16 +231,16 @@ TEST(Explain, TellsTheIntermediateTheErrorAndTheNeighbours) {
     };
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.text + (c.format == ffSingle ? " single" : " double"));
-        const TExtended intermediate = StrToFloat(c.text);
-        const TStoredBytes stored = StoreInFormat(intermediate, c.format);
-        EXPECT_EQ(ExtendedHexPattern(intermediate), c.intermediateHex);
-        EXPECT_EQ(ShortenedDecimal(ErrorDecimal(c.text, stored, c.format)), c.error);
-        EXPECT_EQ(ErrorInUlps(c.text, stored, c.format), c.ulps);
-        EXPECT_EQ(ShortestDecimal(NextDown(stored, c.format), c.format), c.nextDown);
-        EXPECT_EQ(ShortestDecimal(NextUp(stored, c.format), c.format), c.nextUp);
-        EXPECT_EQ(HexFloat(stored, c.format), c.hexFloat);
+        const TConversion conversion = Convert(c.text, c.format);
+        const TPattern& stored = conversion.stored;
+        EXPECT_EQ(ToPattern(conversion.intermediate).hex(), c.intermediateHex);
+        EXPECT_EQ(ShortenedDecimal(ErrorDecimal(conversion.decimal, stored)), c.error);
+        EXPECT_EQ(ErrorInUlps(conversion.decimal, stored), c.ulps);
+        EXPECT_EQ(ShortestDecimal(*NextDown(stored)), c.nextDown);
+        EXPECT_EQ(ShortestDecimal(*NextUp(stored)), c.nextUp);
+        EXPECT_EQ(HexFloat(stored), c.hexFloat);
     }
-    EXPECT_EQ(ExactDecimal(StrToFloat("0.1")),
+    EXPECT_EQ(ExactDecimal(ToPattern(StrToFloat("0.1"))),
               "0.1000000000000000000013552527156068805425093160010874271392822265625");
 }
 
@@ -220,7 +256,15 @@ TEST(Explain, ShortensOnlyLongDecimals) {
     };
     for (const auto& [positional, shortened] : cases)
         EXPECT_EQ(ShortenedDecimal(positional), shortened) << positional;
-    const std::string smallest = ExactDecimal(Stored("4.9e-324", ffDouble), ffDouble);
+    // 60 significant digits are all written; 61 leave 17 out.
+    const std::string sixty = "1." + std::string(58, '0') + "1";
+    const std::string sixtyOne = "1." + std::string(59, '0') + "1";
+    EXPECT_EQ(ShortenedDecimal(sixty + "00000"), sixty + "e0");
+    EXPECT_EQ(ShortenedDecimal(sixtyOne + "0000"),
+              "1." + std::string(39, '0') + "\u2026(17 more digits)\u20260001e0");
+    const std::string smallest = ExactDecimal(Stored("4.9e-324", ffDouble));
+    EXPECT_EQ(ShortenedDecimal(smallest, "_"),
+              "4.940656458412465441765687928682213723650\u2026(707_more_digits)\u20265625e-324");
     EXPECT_EQ(ShortenedDecimal(smallest),
               "4.940656458412465441765687928682213723650\u2026(707 more digits)\u20265625e-324");
 }
@@ -230,22 +274,30 @@ TEST(Explain, TellsWhatTheFieldsStandFor) {
         std::string text;
         TFloatFormat format;
         std::string exponent;
-        std::string coefficient;
+        std::vector<std::string> coefficient;
     };
     const std::vector<FieldCase> cases = {
-        {"0.1", ffSingle, "E = 123, bias 127: 2^(123-127) = 2^-4",
-         "1.M = 1.60000002384185791015625"},
-        {"-1", ffDouble, "E = 1023, bias 1023: 2^(1023-1023) = 2^0", "1.M = 1"},
-        {"3e-45", ffSingle, "E = 0, bias 127: 2^(1-127) = 2^-126, with no hidden 1 before M",
-         "0.M = 0.0000002384185791015625; value = (-1)^S*(0.M)*2^(-126)"},
-        {"0", ffDouble, "E = 0, bias 1023: 2^(1-1023) = 2^-1022, with no hidden 1 before M",
-         "0.M = 0; value = (-1)^S*(0.M)*2^(-1022)"},
+        {"0.1",
+         ffSingle,
+         "E = 123, bias 127: 2^(123-127) = 2^-4",
+         {"1.M = 1.60000002384185791015625"}},
+        {"-1", ffDouble, "E = 1023, bias 1023: 2^(1023-1023) = 2^0", {"1.M = 1"}},
+        {"3e-45",
+         ffSingle,
+         "E = 0, bias 127: 2^(1-127) = 2^-126, with no hidden 1 before M",
+         {"0.M = 0.0000002384185791015625", "value = (-1)^S*(0.M)*2^(-126)"}},
+        {"0",
+         ffDouble,
+         "E = 0, bias 1023: 2^(1-1023) = 2^-1022, with no hidden 1 before M",
+         {"0.M = 0", "value = (-1)^S*(0.M)*2^(-1022)"}},
+        {"1.5", ffExtended, "E = 16383, bias 16383: 2^(16383-16383) = 2^0", {"J.M = 1.5"}},
+        {"0.75", ffE4M3, "E = 6, bias 7: 2^(6-7) = 2^-1", {"1.M = 1.5"}},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const TStoredBytes stored = Stored(c.text, c.format);
-        EXPECT_EQ(ExponentMeaning(stored, c.format), c.exponent);
-        EXPECT_EQ(CoefficientMeaning(stored, c.format), c.coefficient);
+        const TPattern stored = Convert(c.text, c.format).stored;
+        EXPECT_EQ(ExponentMeaning(stored), c.exponent);
+        EXPECT_EQ(CoefficientMeaning(stored), c.coefficient);
     }
 }
 

@@ -14,14 +14,9 @@ using namespace floatformats;
 
 namespace {
 
-x87::Result Engine(const std::string& text, TFloatFormat format) {
-    try {
-        return {x87::Outcome::Bits, DecomposeNumber(text, format).bin};
-    } catch (const EConvertError&) {
-        return {x87::Outcome::ConvertError, {}};
-    } catch (const EOverflow&) {
-        return {x87::Outcome::Overflow, {}};
-    }
+const char* DirectionName(TRounding rounding) {
+    static const char* const kNames[] = {"nearest", "toward zero", "down", "up"};
+    return kNames[rounding];
 }
 
 // Texts that hit the interesting places: ties of the narrowing step (exact
@@ -92,30 +87,47 @@ private:
     std::mt19937_64 rng_;
 };
 
-// Compares one text with the x87 unit: the extended value (an error in its
-// last bit would mostly vanish in the narrowing step), each narrowed
-// pattern, and, away from a midpoint of the format, rounding straight.
-// Returns the number of disagreements, each reported.
+// Compares one text with the machine in every rounding direction: the
+// extended value (an error in its last bit would mostly vanish in the
+// narrowing step), the stored pattern of every format with a native type,
+// the failure, the direct result where glibc reads the format itself, and
+// FromChars. Returns the number of disagreements, each reported.
 int Disagreements(const std::string& text) {
     int count = 0;
-    if (x87::Convert(text, ffDouble).outcome != x87::Outcome::ConvertError &&
-        StrToFloat(text) != x87::Extended(text)) {
+    const auto report = [&count, &text](TRounding rounding, const char* format,
+                                        const std::string& what) {
         ++count;
-        ADD_FAILURE() << '"' << text << "\" to extended differs from strtold";
-    }
-    for (TFloatFormat format : {ffSingle, ffDouble}) {
-        const x87::Result expected = x87::Convert(text, format);
-        const x87::Result actual = Engine(text, format);
-        if (expected.outcome != actual.outcome || expected.bin != actual.bin) {
-            ++count;
-            ADD_FAILURE() << '"' << text << "\" as " << FormatLayout(format).name << ": engine "
-                          << static_cast<int>(actual.outcome) << ' ' << actual.bin << ", x87 "
-                          << static_cast<int>(expected.outcome) << ' ' << expected.bin;
-        }
-        if (expected.outcome == x87::Outcome::Bits && !IsHalfway(StrToFloat(text), format) &&
-            BuildBitString(StoreDirectly(text, format), format) != expected.bin) {
-            ++count;
-            ADD_FAILURE() << '"' << text << "\" rounded straight differs, yet is not halfway";
+        ADD_FAILURE() << '"' << text << "\" " << format << ", " << DirectionName(rounding) << ": "
+                      << what;
+    };
+    for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
+        TOptions options;
+        options.rounding = rounding;
+        for (const TFloatFormat format : x87::NativeFormats()) {
+            const char* name = FormatLayout(format).name;
+            const x87::Result expected = x87::Convert(text, format, rounding);
+            const TConversion actual = Convert(text, format, options);
+            if (expected.failure != actual.failure ||
+                (expected.failure != fkBeyondExtended && expected.pattern != actual.stored)) {
+                report(rounding, name,
+                       "engine " + std::string(FailureKindName(actual.failure)) + " " +
+                           actual.stored.hex() + ", x87 " + FailureKindName(expected.failure) +
+                           " " + expected.pattern.hex());
+            }
+            if (format == ffDouble && expected.failure != fkBeyondExtended &&
+                actual.intermediate != x87::Extended(text, rounding))
+                report(rounding, name, "the extended value differs from strtold");
+            if (format == ffSingle || format == ffDouble || format == ffBinary128) {
+                const TPattern direct = x87::Direct(text, format, rounding);
+                if (direct != actual.direct)
+                    report(rounding, name,
+                           "direct " + actual.direct.hex() + ", glibc " + direct.hex());
+            }
+            const TFromCharsResult fromChars =
+                FromChars(text.data(), text.data() + text.size(), format, options);
+            if (fromChars.failure != actual.failure ||
+                (actual.failure != fkBeyondExtended && fromChars.pattern != actual.stored))
+                report(rounding, name, "FromChars differs from Convert");
         }
     }
     return count;

@@ -1,31 +1,22 @@
 #include "ResultToolTip.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <optional>
 
 #include <floatformats/Explain.h>
 
-using floatformats::ClassifyPattern;
 using floatformats::CoefficientMeaning;
-using floatformats::EConvertError;
-using floatformats::EOverflow;
 using floatformats::ErrorDecimal;
 using floatformats::ErrorInUlps;
 using floatformats::ExactDecimal;
 using floatformats::ExponentMeaning;
-using floatformats::ExtendedHexPattern;
-using floatformats::FailureReason;
-using floatformats::FormatLayout;
-using floatformats::HexPattern;
-using floatformats::IsHalfway;
 using floatformats::NextDown;
 using floatformats::NextUp;
 using floatformats::ShortenedDecimal;
 using floatformats::ShortestDecimal;
-using floatformats::StoreDirectly;
-using floatformats::TExtended;
-using floatformats::TFloatFormat;
-using floatformats::TStoredBytes;
+using floatformats::TConversion;
+using floatformats::ToPattern;
+using floatformats::TPattern;
 using floatformats::ValueClassName;
 
 namespace {
@@ -49,15 +40,20 @@ QString Equals(const QString& value) {
 }
 
 // One line broken at spaces into lines of at most kMaxLineLength characters
-// where the words allow; the lines after the first are indented. The count
-// in a shortened value, "(707 more digits)", is never broken.
-QString Wrapped(QString line) {
-    static const QRegularExpression kLeftOut(R"(\((\d+) more digits\))");
-    line.replace(kLeftOut, QString("(\\1") + QChar::Nbsp + "more" + QChar::Nbsp + "digits)");
+// where the words allow; the lines after the first are indented. Words in
+// parentheses stay on one line with each other.
+QString Wrapped(const QString& line) {
+    QStringList words;
+    for (const QString& word : line.split(' ')) {
+        if (!words.isEmpty() && words.back().count('(') > words.back().count(')'))
+            words.back() += QChar::Nbsp + word;
+        else
+            words << word;
+    }
     const QString indent(4, ' ');
     QStringList out;
     QString current;
-    for (const QString& word : line.split(' ')) {
+    for (const QString& word : words) {
         if (!current.isEmpty() && current.size() + 1 + word.size() > kMaxLineLength) {
             out << current;
             current = indent + word;
@@ -82,45 +78,43 @@ QString Sentence(QString line) {
     return line;
 }
 
+// A neighbouring value as its shortest text; "none" past E4M3's largest.
+QString Neighbour(const std::optional<TPattern>& pattern) {
+    return pattern ? Text(ShortestDecimal(*pattern)) : QString("none");
+}
+
 }  // namespace
 
-ResultToolTips SuccessToolTips(const std::string& text, const TExtended& intermediate,
-                               const TStoredBytes& stored, TFloatFormat format) {
-    const QString name = QString::fromLatin1(FormatLayout(format).name);
+ResultToolTips SuccessToolTips(const TConversion& conversion) {
+    const TPattern& stored = conversion.stored;
+    const QString name = QString::fromLatin1(stored.layout().name);
     QStringList lines;
-    lines << QString("%1, %2").arg(Text(HexPattern(stored)),
-                                   ValueClassName(ClassifyPattern(stored, format)));
-    lines << "stored value: " + Value(ExactDecimal(stored, format));
-    lines << "x87 intermediate: " + Text(ExtendedHexPattern(intermediate)) +
+    lines << QString("%1, %2").arg(Text(stored.hex()), Text(ValueClassName(stored)));
+    lines << "stored value: " + Value(ExactDecimal(stored));
+    const TPattern intermediate = ToPattern(conversion.intermediate);
+    lines << "x87 intermediate: " + Text(intermediate.hex()) +
                  Equals(Value(ExactDecimal(intermediate)));
-    lines << "error (entered minus stored): " + Value(ErrorDecimal(text, stored, format)) +
-                 Equals(Text(ErrorInUlps(text, stored, format)) + QChar::Nbsp + "ulp");
-    lines << QString("next %1 down: %2, up: %3")
-                 .arg(name, Text(ShortestDecimal(NextDown(stored, format), format)),
-                      Text(ShortestDecimal(NextUp(stored, format), format)));
-
-    // Only an intermediate halfway in the format can round the other way.
-    QString direct;
-    try {
-        const TStoredBytes straight =
-            IsHalfway(intermediate, format) ? StoreDirectly(text, format) : stored;
-        if (straight != stored)
-            direct = Text(HexPattern(straight)) + Equals(Value(ExactDecimal(straight, format)));
-    } catch (const EOverflow&) {
-        direct = "beyond the largest " + name;
+    if (conversion.hasDecimal) {
+        lines << "error (entered minus stored): " +
+                     Value(ErrorDecimal(conversion.decimal, stored)) +
+                     Equals(Text(ErrorInUlps(conversion.decimal, stored)) + QChar::Nbsp + "ulp");
     }
-    if (!direct.isEmpty()) {
+    lines << QString("next %1 down: %2, up: %3")
+                 .arg(name, Neighbour(NextDown(stored)), Neighbour(NextUp(stored)));
+    if (conversion.roundedDifferently()) {
+        const QString direct =
+            conversion.directOverflows
+                ? "beyond the largest " + name
+                : Text(conversion.direct.hex()) + Equals(Value(ExactDecimal(conversion.direct)));
         lines << QString("rounded straight to %1: %2").arg(name, direct);
         lines << "the extended intermediate rounded it the other way";
     }
-    return {Lines(lines), Wrapped(Text(ExponentMeaning(stored, format))),
-            Lines(Text(CoefficientMeaning(stored, format)).split("; "))};
+    QStringList coefficient;
+    for (const std::string& line : CoefficientMeaning(stored))
+        coefficient << Text(line);
+    return {Lines(lines), Wrapped(Text(ExponentMeaning(stored))), Lines(coefficient)};
 }
 
-QString FailureToolTip(const EConvertError& error, const std::string& text) {
-    return Wrapped(Sentence(Text(FailureReason(error, text))));
-}
-
-QString FailureToolTip(const EOverflow& error) {
-    return Wrapped(Sentence(Text(FailureReason(error))));
+QString FailureToolTip(const TConversion& conversion) {
+    return Wrapped(Sentence(Text(conversion.reason)));
 }

@@ -6,8 +6,7 @@
 #include <QString>
 #include <string>
 
-#include <floatformats/FloatFormat.h>
-#include <floatformats/NumberText.h>
+#include <floatformats/Convert.h>
 
 struct ResultToolTips {
     QString bin;  // the pattern, the stored value, the x87 intermediate, the error, the neighbours
@@ -15,12 +14,8 @@ struct ResultToolTips {
     QString coef;      // the significand, and the formula for a subnormal or zero
 };
 
-// After a successful GO of `text`: `intermediate` is the extended value it was
-// rounded to first, `stored` what it became in the format.
-ResultToolTips SuccessToolTips(const std::string& text, const floatformats::TExtended& intermediate,
-                               const floatformats::TStoredBytes& stored,
-                               floatformats::TFloatFormat format);
+// After a successful GO: what the conversion GO made means.
+ResultToolTips SuccessToolTips(const floatformats::TConversion& conversion);
 
 // After a failed GO: one short line saying why.
-QString FailureToolTip(const floatformats::EConvertError& error, const std::string& text);
-QString FailureToolTip(const floatformats::EOverflow& error);
+QString FailureToolTip(const floatformats::TConversion& conversion);

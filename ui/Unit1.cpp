@@ -14,30 +14,27 @@
 #include <vector>
 
 #include <floatformats/BitFields.h>
+#include <floatformats/Convert.h>
 #include <floatformats/Explain.h>
 #include "Accessibility.h"
 #include "FixedSizeWindow.h"
 #include "ResultToolTip.h"
 
-using floatformats::BuildBitString;
+using floatformats::Convert;
 using floatformats::DecimalSeparator;
-using floatformats::EConvertError;
-using floatformats::EOverflow;
 using floatformats::ExactDecimal;
 using floatformats::ffDouble;
 using floatformats::ffSingle;
+using floatformats::FieldsOf;
 using floatformats::FormatLayout;
 using floatformats::HexFloat;
-using floatformats::HexPattern;
 using floatformats::ShortestDecimal;
-using floatformats::SplitBitFields;
-using floatformats::StoreInFormat;
-using floatformats::StrToFloat;
 using floatformats::TBitFields;
-using floatformats::TExtended;
+using floatformats::TConversion;
 using floatformats::TFloatFormat;
 using floatformats::TFormatLayout;
-using floatformats::TStoredBytes;
+using floatformats::TOptions;
+using floatformats::TPattern;
 
 namespace {
 
@@ -227,16 +224,6 @@ bool TypesACharacter(const QKeyEvent& event) {
     }
 }
 
-// A tooltip, or none should explaining fail: explaining never changes a result.
-template <typename Explain>
-QString Explained(Explain explain) {
-    try {
-        return explain();
-    } catch (...) {
-        return {};
-    }
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -353,34 +340,22 @@ void TForm1::clearBtnClick(QObject* /*Sender*/) {
 void TForm1::GOBtnClick(QObject* /*Sender*/) {
     ClearResults();
     const std::string text = ToAnsi(number->text());
-    const TFloatFormat format = selectedFormat();
     // One conversion: the fields, the tooltips and Copy as all come from it.
     // A failure only ever shows "format error"; the tooltip says why.
-    QString why;
-    TExtended intermediate;
-    TStoredBytes stored;
-    TBitFields fields;
-    try {
-        intermediate = StrToFloat(text);
-        stored = StoreInFormat(intermediate, format);
-        fields = SplitBitFields(BuildBitString(stored, format), format);
-    } catch (const EConvertError& e) {
-        why = Explained([&] { return FailureToolTip(e, text); });
-    } catch (const EOverflow& e) {
-        why = Explained([&] { return FailureToolTip(e); });
-    } catch (...) {
-        why.clear();
-    }
-    if (fields.bin.empty()) {
+    TOptions options;
+    options.decimalSeparator = DecimalSeparator;
+    const TConversion conversion = Convert(text, selectedFormat(), options);
+    if (!conversion.ok()) {
         bin->setText("format error");
-        bin->setToolTip(why);
+        bin->setToolTip(FailureToolTip(conversion));
         return;
     }
+    const TBitFields fields = FieldsOf(conversion.stored);
     sign->setText(QString::fromLatin1(fields.sign));
     exponent->setText(QString::fromLatin1(fields.exponent));
     coef->setText(QString::fromLatin1(fields.coef));
     bin->setText(QString::fromLatin1(fields.bin));
-    ShowResult(text, intermediate, stored, format);
+    ShowResult(conversion);
 }
 
 // Empties the result boxes; the tooltips that explained them and Copy as go too.
@@ -396,14 +371,13 @@ void TForm1::ClearResults() {
 
 // Explains a result that GO has shown. Explaining never changes the result:
 // should any of it fail, there is just no tooltip.
-void TForm1::ShowResult(const std::string& text, const TExtended& intermediate,
-                        const TStoredBytes& stored, TFloatFormat format) {
-    result_ = StoredResult{stored, format};
+void TForm1::ShowResult(const TConversion& conversion) {
+    result_ = conversion.stored;
     for (QAction* action : copyAsMenu_->actions())
         action->setEnabled(true);
     ResultToolTips tips;
     try {
-        tips = SuccessToolTips(text, intermediate, stored, format);
+        tips = SuccessToolTips(conversion);
     } catch (...) {
         tips = {};  // no tooltips
     }
@@ -420,21 +394,18 @@ void TForm1::BuildCopyAsMenu() {
     struct Entry {
         const char* name;
         const char* text;
-        std::string (*write)(const TStoredBytes&, TFloatFormat);
+        std::string (*write)(const TPattern&);
     };
     static const Entry kEntries[] = {
-        {"copyAsHex", "Hexadecimal",
-         [](const TStoredBytes& s, TFloatFormat) { return HexPattern(s); }},
+        {"copyAsHex", "Hexadecimal", [](const TPattern& p) { return p.hex(); }},
         {"copyAsHexFloat", "C99 hexadecimal float", HexFloat},
         {"copyAsShortest", "Shortest decimal", ShortestDecimal},
-        {"copyAsExact", "Exact decimal",
-         [](const TStoredBytes& s, TFloatFormat f) { return ExactDecimal(s, f); }},
+        {"copyAsExact", "Exact decimal", ExactDecimal},
     };
     for (const Entry& entry : kEntries) {
         QAction* action = copyAsMenu_->addAction(tr(entry.text), this, [this, write = entry.write] {
             if (result_)
-                QGuiApplication::clipboard()->setText(
-                    QString::fromStdString(write(result_->stored, result_->format)));
+                QGuiApplication::clipboard()->setText(QString::fromStdString(write(*result_)));
         });
         action->setObjectName(entry.name);
         action->setEnabled(false);

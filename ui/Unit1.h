@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
+#include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
-#include <floatformats/NumberText.h>
+#include <floatformats/Pattern.h>
 #include "Controls.h"
 
 class QButtonGroup;
@@ -58,20 +59,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The value the last GO stored, for Copy as.
-    struct StoredResult {
-        floatformats::TStoredBytes stored;
-        floatformats::TFloatFormat format;
-    };
-
     void BuildControls();
     void BuildCopyAsMenu();
     void ClearResults();
-    void ShowResult(const std::string& text, const floatformats::TExtended& intermediate,
-                    const floatformats::TStoredBytes& stored, floatformats::TFloatFormat format);
+    void ShowResult(const floatformats::TConversion& conversion);
     void ShowExplanation(floatformats::TFloatFormat format);
 
-    std::optional<StoredResult> result_;
+    // The value the last GO stored, for Copy as.
+    std::optional<floatformats::TPattern> result_;
     // Not a child widget: the window's children are its 19 controls.
     std::unique_ptr<QMenu> copyAsMenu_;
 };

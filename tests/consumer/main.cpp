@@ -1,17 +1,36 @@
-// Converts one text the way the window does, through the installed headers.
+// A C++17 program of someone else's: it has its own ffSingle in the global
+// namespace, and converts through the installed headers.
 #include <floatformats/BitFields.h>
+#include <floatformats/Convert.h>
 #include <floatformats/Explain.h>
+#include <cstdio>
 #include <iostream>
+#include <string>
 
-using namespace floatformats;
+enum Mode { ffSingle, ffDouble };
+
+namespace ff = floatformats;
 
 int main() {
-    const TBitFields fields = DecomposeNumber("0.1", ffDouble);
-    std::cout << fields.bin << ' ' << HexPattern(StoreInFormat(StrToFloat("0.1"), ffSingle))
-              << '\n';
+    const ff::TBitFields fields = ff::DecomposeNumber("0.1", ff::ffDouble);
+    std::cout << fields.bin << '\n';
+
+    const std::string text = "0.1 and more";
+    float single = 0;
+    const auto [end, ec] = ff::FromChars(text.data(), text.data() + text.size(), single);
+    std::printf("%a %zu %d\n", static_cast<double>(single),
+                static_cast<std::size_t>(end - text.data()), ec == std::errc() ? 1 : 0);
+    double value = 0;
+    ff::FromChars(text.data(), text.data() + 3, value);
+    std::printf("%a\n", value);
+    const ff::TFromCharsResult half =
+        ff::FromChars(text.data(), text.data() + 3, ff::ffHalf, {ff::rdTowardZero});
+    std::cout << half.pattern.hex() << '\n';
+
+    const Mode mode = ffSingle;  // the program's own name, untouched
     try {
-        DecomposeNumber("1e39", ffSingle);
-    } catch (const EOverflow& e) {
-        std::cout << FailureReason(e).substr(0, 26) << '\n';
+        ff::DecomposeNumber("1e39", mode == ffSingle ? ff::ffSingle : ff::ffDouble);
+    } catch (const ff::EOverflow& e) {
+        std::cout << std::string(e.what()).substr(0, 26) << '\n';
     }
 }

@@ -1,6 +1,7 @@
 // Decimal text to a stored IEEE-754 number, the way an x87 unit does it: the
 // decimal is rounded to the 80-bit extended format first, then to the chosen
-// format. Both steps round to nearest, ties to even.
+// format. Both steps round to nearest, ties to even. These are the calls the
+// window makes; Convert.h has the non-throwing ones, with every option.
 //
 // Grammar accepted by StrToFloat (the space is the only blank):
 //
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include <floatformats/FloatFormat.h>
+#include <floatformats/Pattern.h>
 
 namespace floatformats {
 
@@ -53,11 +55,16 @@ struct TExtended {
     std::uint16_t exponent = 0;     // biased; 0 for zero and subnormals
     std::uint64_t significand = 0;  // explicit integer bit at the top (bit 63) for normal values
 
-    friend bool operator==(const TExtended&, const TExtended&) = default;
+    friend bool operator==(const TExtended& a, const TExtended& b) {
+        return a.negative == b.negative && a.exponent == b.exponent &&
+               a.significand == b.significand;
+    }
+    friend bool operator!=(const TExtended& a, const TExtended& b) { return !(a == b); }
 };
 
-// The stored bytes of a number, least significant byte first (4 or 8 of them).
-using TStoredBytes = std::vector<std::uint8_t>;
+// The extended value as a pattern of ffExtended, and back.
+TPattern ToPattern(const TExtended& value);
+TExtended ToExtended(const TPattern& pattern);  // the pattern must be of ffExtended
 
 // The text is not a number, or its value is beyond the extended range.
 class EConvertError : public std::runtime_error {
@@ -98,7 +105,9 @@ struct TDecimal {
     std::string digits;
     std::int64_t scale = 0;
 
-    friend bool operator==(const TDecimal&, const TDecimal&) = default;
+    friend bool operator==(const TDecimal& a, const TDecimal& b) {
+        return a.negative == b.negative && a.digits == b.digits && a.scale == b.scale;
+    }
 };
 
 // The decimal separator the conversion reads. It starts as '.', never follows
@@ -116,21 +125,5 @@ TExtended StrToFloat(std::string_view text);
 // when the rounded magnitude is beyond the format's largest finite value.
 // Values below the format's normal range become subnormal or zero, sign kept.
 TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format);
-
-// The same as one word: the pattern in the low 32 or 64 bits, the sign bit
-// at the top of them. Needs no memory of its own.
-std::uint64_t StoreBits(const TExtended& value, TFloatFormat format);
-
-// Whether the extended value lies exactly halfway between two neighbouring
-// values of the format. Only then can rounding the decimal straight to the
-// format (StoreDirectly) give another result than the x87 way: the format's
-// values and midpoints are all extended values, so otherwise the decimal and
-// its extended value round alike.
-bool IsHalfway(const TExtended& value, TFloatFormat format);
-
-// For comparison only: the decimal rounded once, straight to the format, as
-// an x87 unit does not do it. Throws EConvertError for text that is not a
-// number, and EOverflow when the value rounds beyond the format.
-TStoredBytes StoreDirectly(std::string_view text, TFloatFormat format);
 
 }  // namespace floatformats

@@ -1,0 +1,244 @@
+#include "Binary.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace floatformats::detail {
+namespace {
+
+// A 128-bit unsigned number as two words, for patterns and significands
+// wider than 64 bits (binary128); portable to machines without a 128-bit type.
+struct Wide {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+};
+
+Wide ShiftLeft(Wide x, int n) {
+    if (n <= 0)
+        return x;
+    if (n >= 128)
+        return {};
+    if (n >= 64)
+        return {x.low << (n - 64), 0};
+    return {(x.high << n) | (x.low >> (64 - n)), x.low << n};
+}
+
+Wide ShiftRight(Wide x, int n) {
+    if (n <= 0)
+        return x;
+    if (n >= 128)
+        return {};
+    if (n >= 64)
+        return {0, x.high >> (n - 64)};
+    return {x.high >> n, (x.low >> n) | (x.high << (64 - n))};
+}
+
+Wide Or(Wide a, Wide b) {
+    return {a.high | b.high, a.low | b.low};
+}
+
+int BitLength(std::uint64_t x) {
+    int n = 0;
+    while (x != 0) {
+        x >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+int BitLength(Wide x) {
+    return x.high != 0 ? 64 + BitLength(x.high) : BitLength(x.low);
+}
+
+// A pattern from its three fields; the coefficient field is given whole.
+TPattern Assemble(TFloatFormat format, bool negative, std::uint64_t biased, Wide coefficient) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const auto coefBits = static_cast<int>(layout.coefBits());
+    Wide bits = Or(coefficient, ShiftLeft({0, biased}, coefBits));
+    if (negative)
+        bits = Or(bits, ShiftLeft({0, 1}, static_cast<int>(layout.bits) - 1));
+    return TPattern(format, bits.low, bits.high);
+}
+
+Wide AllOnes(int count) {
+    return ShiftRight({~std::uint64_t{0}, ~std::uint64_t{0}}, 128 - count);
+}
+
+}  // namespace
+
+TPattern PackExact(TFloatFormat format, bool negative, std::uint64_t high, std::uint64_t low,
+                   std::int64_t exponent) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const Wide sig{high, low};
+    const int length = BitLength(sig);
+    if (length == 0)
+        return Assemble(format, negative, 0, {});
+    const int fractionBits = layout.fractionBits();
+    const std::int64_t minExponent = 1 - layout.bias();
+    const std::int64_t lead = exponent + length - 1;
+    if (lead < minExponent) {
+        // Subnormal: the coefficient counts units of 2^(minExponent - fractionBits).
+        const auto shift = static_cast<int>(exponent - (minExponent - fractionBits));
+        const Wide coefficient = shift >= 0 ? ShiftLeft(sig, shift) : ShiftRight(sig, -shift);
+        return Assemble(format, negative, 0, coefficient);
+    }
+    // Normal: the significand as exactly `precision` bits.
+    const int shift = layout.precision() - length;
+    Wide normalized = shift >= 0 ? ShiftLeft(sig, shift) : ShiftRight(sig, -shift);
+    if (!layout.explicitIntegerBit) {  // drop the hidden bit
+        const Wide hidden = ShiftLeft({0, 1}, fractionBits);
+        normalized = {normalized.high & ~hidden.high, normalized.low & ~hidden.low};
+    }
+    return Assemble(format, negative, static_cast<std::uint64_t>(lead + layout.bias()), normalized);
+}
+
+TPattern Infinity(TFloatFormat format, bool negative) {
+    const TFormatLayout& layout = FormatLayout(format);
+    if (layout.specials == spNanOnly)
+        return QuietNaN(format, negative);
+    const Wide j = layout.explicitIntegerBit ? Wide{0, std::uint64_t{1} << 63} : Wide{};
+    return Assemble(format, negative, layout.maxBiased(), j);
+}
+
+TPattern QuietNaN(TFloatFormat format, bool negative) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const auto coefBits = static_cast<int>(layout.coefBits());
+    if (layout.specials == spNanOnly)
+        return Assemble(format, negative, layout.maxBiased(), AllOnes(coefBits));
+    // The quiet bit is the top fraction bit; the extended format sets J too.
+    const int ones = layout.explicitIntegerBit ? 2 : 1;
+    return Assemble(format, negative, layout.maxBiased(),
+                    ShiftLeft(AllOnes(ones), coefBits - ones));
+}
+
+TPattern LargestFinite(TFloatFormat format, bool negative) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const auto coefBits = static_cast<int>(layout.coefBits());
+    if (layout.specials == spNanOnly) {  // all ones but the last coefficient bit
+        const Wide ones = AllOnes(coefBits);
+        return Assemble(format, negative, layout.maxBiased(), {ones.high, ones.low - 1});
+    }
+    return Assemble(format, negative, layout.maxBiased() - 1, AllOnes(coefBits));
+}
+
+TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const int p = layout.precision();
+    if (value.significand == 0 && !value.sticky)
+        return {PackExact(format, value.negative, 0, 0, 0), false};
+
+    const std::int64_t minExponent = 1 - layout.bias();
+    const std::int64_t lead = value.exponent + BitLength(value.significand) - 1;
+    // The exponent of the result's last place, normal or subnormal.
+    std::int64_t quantum = std::max(lead, minExponent) - (p - 1);
+    const std::int64_t shift = quantum - value.exponent;
+    // A sticky rest must lie below the format's last place.
+    assert(shift > 0 || !value.sticky);
+
+    std::uint64_t kept = 0;
+    bool roundBit = false;
+    bool below = value.sticky;  // anything below the round bit
+    if (shift <= 0) {
+        // Exact. binary128 is wider than any significand here, and its range
+        // holds every extended value: nothing to round, nothing overflows.
+        if (p > 64)
+            return {PackExact(format, value.negative, 0, value.significand, value.exponent), false};
+        kept = value.significand << -shift;
+    } else if (shift > 64) {
+        below = below || value.significand != 0;
+    } else if (shift == 64) {
+        roundBit = (value.significand >> 63) != 0;
+        below = below || (value.significand << 1) != 0;
+    } else {
+        kept = value.significand >> shift;
+        roundBit = ((value.significand >> (shift - 1)) & 1) != 0;
+        below = below || (value.significand & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
+    }
+    const bool inexact = roundBit || below;
+    bool up = false;
+    switch (rounding) {
+        case rdNearest:
+            up = roundBit && (below || (kept & 1) != 0);
+            break;
+        case rdTowardZero:
+            break;
+        case rdDown:
+            up = inexact && value.negative;
+            break;
+        case rdUp:
+            up = inexact && !value.negative;
+            break;
+    }
+    if (up) {
+        ++kept;
+        if (kept == 0) {  // carried out of 64 bits
+            kept = std::uint64_t{1} << 63;
+            ++quantum;
+        } else if (p < 64 && kept == std::uint64_t{1} << p) {  // carried into a new bit
+            kept >>= 1;
+            ++quantum;
+        }
+    }
+    if (kept == 0)
+        return {PackExact(format, value.negative, 0, 0, 0), false};
+
+    // Overflow: the rounded value, whatever its exponent, is beyond the largest.
+    if (p > 64)  // only values below the subnormal range get here
+        return {PackExact(format, value.negative, 0, kept, quantum), false};
+    const std::int64_t resultLead = quantum + BitLength(kept) - 1;
+    const bool nanOnly = layout.specials == spNanOnly;
+    const std::int64_t maxLead =
+        static_cast<std::int64_t>(layout.maxBiased()) - (nanOnly ? 0 : 1) - layout.bias();
+    const std::uint64_t maxKept =
+        (p == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << p) - 1) - (nanOnly ? 1 : 0);
+    if (resultLead > maxLead || (resultLead == maxLead && kept > maxKept)) {
+        const TPattern masked = TowardZero(rounding, value.negative)
+                                    ? LargestFinite(format, value.negative)
+                                    : Infinity(format, value.negative);
+        return {masked, true};
+    }
+    return {PackExact(format, value.negative, 0, kept, quantum), false};
+}
+
+TBinary BinaryOf(const TExtended& value) {
+    const int biased = value.exponent == 0 ? 1 : value.exponent;
+    return {value.negative, value.significand,
+            biased - TExtended::kBias - (TExtended::kPrecision - 1), false};
+}
+
+TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding) {
+    const TFormatLayout& layout = FormatLayout(format);
+    if (value.exponent == 0x7FFF) {
+        const std::uint64_t fraction = value.significand & ~(std::uint64_t{1} << 63);
+        const bool j = (value.significand >> 63) != 0;
+        if (j && fraction == 0)
+            return {Infinity(format, value.negative), false};
+        if (layout.specials == spNanOnly)
+            return {QuietNaN(format, value.negative), false};
+        // A NaN keeps the top bits of its payload, and becomes quiet.
+        const TPattern quiet = QuietNaN(format, value.negative);
+        const int fractionBits = layout.fractionBits();
+        const Wide payload = fractionBits >= 63 ? ShiftLeft({0, fraction}, fractionBits - 63)
+                                                : ShiftRight({0, fraction}, 63 - fractionBits);
+        return {TPattern(format, quiet.low() | payload.low, quiet.high() | payload.high), false};
+    }
+    return RoundToFormat(BinaryOf(value), format, rounding);
+}
+
+TUnpacked Unpack(const TPattern& pattern) {
+    const TFormatLayout& layout = pattern.layout();
+    const int fractionBits = layout.fractionBits();
+    const auto biased = static_cast<std::int64_t>(pattern.biasedExponent());
+    Wide sig{pattern.coefficientHigh(), pattern.coefficientLow()};
+    if (!layout.explicitIntegerBit && biased != 0)
+        sig = Or(sig, ShiftLeft({0, 1}, fractionBits));
+    return {pattern.negative(), sig.high, sig.low, LastPlaceExponent(pattern)};
+}
+
+std::int64_t LastPlaceExponent(const TPattern& pattern) {
+    const TFormatLayout& layout = pattern.layout();
+    const auto biased = static_cast<std::int64_t>(pattern.biasedExponent());
+    return std::max<std::int64_t>(biased, 1) - layout.bias() - layout.fractionBits();
+}
+
+}  // namespace floatformats::detail

@@ -1,0 +1,77 @@
+// Binary values on their way into a format's pattern, for the engine's own
+// sources: rounding a significand to a format in any direction, with the
+// x87's overflow rule and masked response, and packing an exact value.
+#pragma once
+
+#include <floatformats/FloatFormat.h>
+#include <floatformats/NumberText.h>
+#include <floatformats/Pattern.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace floatformats::detail {
+
+// (-1)^negative * (significand * 2^exponent), plus a little more in magnitude
+// when sticky is set (the rest of a longer value, less than one unit of
+// significand's last bit).
+struct TBinary {
+    bool negative = false;
+    std::uint64_t significand = 0;
+    std::int64_t exponent = 0;
+    bool sticky = false;
+};
+
+struct TRounded {
+    TPattern pattern;       // the rounded value; on overflow the masked response
+    bool overflow = false;  // beyond the format's largest finite value
+};
+
+// The value rounded to a format of at most 64 bits of precision, or to any
+// format when it is exact there (binary128 takes every 64-bit significand).
+TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding);
+
+// A finite extended value as a TBinary (exact: no sticky).
+TBinary BinaryOf(const TExtended& value);
+
+// The extended value narrowed to a format, as the x87 stores it: finite
+// values are rounded, infinities stay infinities (E4M3: its NaN), and NaNs
+// become quiet NaNs that keep the top bits of their payload.
+TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding);
+
+// A finite value exactly: (-1)^negative * (high * 2^64 + low) * 2^exponent,
+// which must be a value of the format (no rounding happens here).
+TPattern PackExact(TFloatFormat format, bool negative, std::uint64_t high, std::uint64_t low,
+                   std::int64_t exponent);
+
+// The format's infinity of a sign (E4M3: its NaN), its default quiet NaN, and
+// its largest finite value.
+TPattern Infinity(TFloatFormat format, bool negative);
+TPattern QuietNaN(TFloatFormat format, bool negative);
+TPattern LargestFinite(TFloatFormat format, bool negative);
+
+// Whether rounding in this direction turns a value of this sign toward zero.
+inline bool TowardZero(TRounding rounding, bool negative) {
+    return rounding == rdTowardZero || (rounding == rdDown && !negative) ||
+           (rounding == rdUp && negative);
+}
+
+// A number text of the window's syntax rounded once, straight to the format
+// (for checks that a text reads back as a value).
+TPattern RoundTextStraight(std::string_view text, TFloatFormat format, TRounding rounding);
+
+// A finite pattern as a significand and a power of two: value =
+// (-1)^negative * (high * 2^64 + low) * 2^exponent.
+struct TUnpacked {
+    bool negative;
+    std::uint64_t high;
+    std::uint64_t low;
+    std::int64_t exponent;
+};
+TUnpacked Unpack(const TPattern& pattern);
+
+// The exponent of the last place of a finite pattern: the subnormal one for
+// zeros and subnormals.
+std::int64_t LastPlaceExponent(const TPattern& pattern);
+
+}  // namespace floatformats::detail

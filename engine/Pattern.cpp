@@ -1,0 +1,171 @@
+#include <floatformats/BitFields.h>
+#include <floatformats/NumberText.h>
+#include <floatformats/Pattern.h>
+
+#include <stdexcept>
+
+namespace floatformats {
+namespace {
+
+// Bits [from, from + count) of the 128-bit word (high, low), count <= 64.
+std::uint64_t Bits(std::uint64_t high, std::uint64_t low, std::size_t from, std::size_t count) {
+    std::uint64_t value = 0;
+    if (from < 64) {
+        value = low >> from;
+        if (from > 0 && count > 64 - from)
+            value |= high << (64 - from);
+    } else {
+        value = high >> (from - 64);
+    }
+    return count >= 64 ? value : value & ((std::uint64_t{1} << count) - 1);
+}
+
+}  // namespace
+
+TPattern::TPattern(TFloatFormat format, std::uint64_t low, std::uint64_t high)
+    : format_(format), low_(low), high_(high) {
+    const std::size_t width = layout().bits;
+    if (width <= 64) {
+        high_ = 0;
+        if (width < 64)
+            low_ &= (std::uint64_t{1} << width) - 1;
+    } else if (width < 128) {
+        high_ &= (std::uint64_t{1} << (width - 64)) - 1;
+    }
+}
+
+TPattern TPattern::FromBytes(TFloatFormat format, const TStoredBytes& bytes) {
+    if (bytes.size() != FormatLayout(format).bytes)
+        throw std::invalid_argument("stored bytes do not match the format");
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i < 8)
+            low |= std::uint64_t{bytes[i]} << (8 * i);
+        else
+            high |= std::uint64_t{bytes[i]} << (8 * (i - 8));
+    }
+    return TPattern(format, low, high);
+}
+
+bool TPattern::bit(std::size_t i) const {
+    return Bits(high_, low_, i, 1) != 0;
+}
+
+bool TPattern::negative() const {
+    return bit(layout().bits - 1);
+}
+
+unsigned TPattern::biasedExponent() const {
+    return static_cast<unsigned>(Bits(high_, low_, layout().coefBits(), layout().exponentBits()));
+}
+
+std::uint64_t TPattern::coefficientLow() const {
+    const std::size_t n = layout().coefBits();
+    return Bits(high_, low_, 0, n < 64 ? n : 64);
+}
+
+std::uint64_t TPattern::coefficientHigh() const {
+    const std::size_t n = layout().coefBits();
+    return n > 64 ? Bits(high_, low_, 64, n - 64) : 0;
+}
+
+TValueClass TPattern::valueClass() const {
+    const TFormatLayout& l = layout();
+    const unsigned e = biasedExponent();
+    const std::uint64_t lowCoef = coefficientLow();
+    const bool coefZero = lowCoef == 0 && coefficientHigh() == 0;
+    if (l.explicitIntegerBit) {
+        // The x87 extended format: J is the top coefficient bit, bit 63.
+        const bool j = (lowCoef >> 63) != 0;
+        const std::uint64_t fraction = lowCoef & ~(std::uint64_t{1} << 63);
+        if (e == l.maxBiased()) {
+            if (!j)
+                return fraction == 0 ? vcPseudoInfinity : vcPseudoNaN;
+            if (fraction == 0)
+                return vcInfinity;
+            return (fraction >> 62) != 0 ? vcQuietNaN : vcSignalingNaN;
+        }
+        if (e == 0) {
+            if (j)
+                return vcPseudoDenormal;
+            return fraction == 0 ? vcZero : vcSubnormal;
+        }
+        return j ? vcNormal : vcUnnormal;
+    }
+    if (e == 0)
+        return coefZero ? vcZero : vcSubnormal;
+    if (e == l.maxBiased()) {
+        if (l.specials == spNanOnly) {
+            const std::uint64_t allOnes = (std::uint64_t{1} << l.coefBits()) - 1;
+            return lowCoef == allOnes ? vcQuietNaN : vcNormal;
+        }
+        if (coefZero)
+            return vcInfinity;
+        // The quiet bit is the top coefficient bit.
+        return bit(l.coefBits() - 1) ? vcQuietNaN : vcSignalingNaN;
+    }
+    return vcNormal;
+}
+
+bool TPattern::isNaN() const {
+    switch (valueClass()) {
+        case vcQuietNaN:
+        case vcSignalingNaN:
+        case vcPseudoNaN:
+        case vcPseudoInfinity:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TPattern::isFinite() const {
+    return !isNaN() && valueClass() != vcInfinity;
+}
+
+TStoredBytes TPattern::bytes() const {
+    TStoredBytes out(layout().bytes);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::uint8_t>(i < 8 ? low_ >> (8 * i) : high_ >> (8 * (i - 8)));
+    return out;
+}
+
+std::string TPattern::hex() const {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out = "0x";
+    for (std::size_t i = layout().bits / 4; i-- > 0;)
+        out += kDigits[Bits(high_, low_, 4 * i, 4)];
+    return out;
+}
+
+std::string TPattern::bitString() const {
+    const std::size_t width = layout().bits;
+    std::string out(width, '0');
+    for (std::size_t i = 0; i < width; ++i) {
+        if (bit(width - 1 - i))
+            out[i] = '1';
+    }
+    return out;
+}
+
+TPattern ToPattern(const TExtended& value) {
+    return TPattern(ffExtended, value.significand,
+                    (value.negative ? 0x8000u : 0u) | std::uint64_t{value.exponent});
+}
+
+TExtended ToExtended(const TPattern& pattern) {
+    if (pattern.format() != ffExtended)
+        throw std::invalid_argument("not an extended pattern");
+    TExtended value;
+    value.negative = pattern.negative();
+    value.exponent = static_cast<std::uint16_t>(pattern.biasedExponent());
+    value.significand = pattern.low();
+    return value;
+}
+
+TBitFields FieldsOf(const TPattern& pattern) {
+    return SplitBitFields(pattern.bitString(), pattern.format());
+}
+
+}  // namespace floatformats

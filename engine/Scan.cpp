@@ -1,0 +1,200 @@
+#include "Scan.h"
+
+namespace floatformats::detail {
+namespace {
+
+// Window syntax: exponent digits are read until the running value reaches this.
+constexpr std::int64_t kExponentReadLimit = 500;
+// C syntax: exponents are read in full, and saturate here, far beyond every
+// format's range whatever the digits.
+constexpr std::int64_t kExponentSaturation = 1'000'000'000;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c) {
+    const auto lower = static_cast<char>(c | 0x20);
+    return IsDigit(c) || (lower >= 'a' && lower <= 'f');
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+}
+
+// Whether text at i starts with word, in any case.
+bool StartsWithWord(std::string_view text, std::size_t i, std::string_view word) {
+    if (text.size() - i < word.size())
+        return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        if (Lower(text[i + k]) != word[k])
+            return false;
+    }
+    return true;
+}
+
+// The optional exponent at text[i], for the window's grammar: 'e' or 'E', an
+// optional sign, digits (possibly none). Reading stops right after the digit
+// that brings the value to the limit or more; a digit left over is a failure.
+bool ReadWindowExponent(std::string_view text, std::size_t& i, std::int64_t& exponent,
+                        TScan& scan) {
+    const std::size_t n = text.size();
+    exponent = 0;
+    if (i >= n || (text[i] != 'e' && text[i] != 'E'))
+        return true;
+    ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    while (i < n && IsDigit(text[i]) && exponent < kExponentReadLimit) {
+        exponent = exponent * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (negative)
+        exponent = -exponent;
+    if (i < n && IsDigit(text[i])) {
+        scan.failure = fkExponentTooLarge;
+        scan.position = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        scan.end = i;
+        return false;
+    }
+    return true;
+}
+
+// The optional exponent at text[i], as C reads it: the mark, an optional
+// sign and at least one digit; without a digit the mark is not read.
+std::int64_t ReadCExponent(std::string_view text, std::size_t& i, char mark) {
+    const std::size_t n = text.size();
+    if (i >= n || Lower(text[i]) != mark)
+        return 0;
+    std::size_t j = i + 1;
+    bool negative = false;
+    if (j < n && (text[j] == '+' || text[j] == '-')) {
+        negative = text[j] == '-';
+        ++j;
+    }
+    if (j >= n || !IsDigit(text[j]))
+        return 0;
+    std::int64_t exponent = 0;
+    for (; j < n && IsDigit(text[j]); ++j) {
+        if (exponent < kExponentSaturation)
+            exponent = exponent * 10 + (text[j] - '0');
+    }
+    i = j;
+    return negative ? -exponent : exponent;
+}
+
+template <typename IsDigitOf>
+std::size_t SkipDigits(std::string_view text, std::size_t i, IsDigitOf isDigit) {
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// C syntax past the sign: infinity, NaN, hexadecimal or decimal.
+void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
+    const std::size_t n = text.size();
+    if (StartsWithWord(text, i, "inf")) {
+        scan.kind = TKind::Infinity;
+        scan.end = i + (StartsWithWord(text, i, "infinity") ? 8 : 3);
+        return;
+    }
+    if (StartsWithWord(text, i, "nan")) {
+        scan.kind = TKind::NaN;
+        scan.end = i + 3;
+        if (scan.end < n && text[scan.end] == '(') {
+            std::size_t j = scan.end + 1;
+            while (j < n && (IsDigit(text[j]) || (Lower(text[j]) >= 'a' && Lower(text[j]) <= 'z') ||
+                             text[j] == '_'))
+                ++j;
+            if (j < n && text[j] == ')')
+                scan.end = j + 1;
+        }
+        return;
+    }
+    const bool hex = n - i >= 2 && text[i] == '0' && Lower(text[i + 1]) == 'x' &&
+                     ((i + 2 < n && IsHexDigit(text[i + 2])) ||
+                      (i + 3 < n && text[i + 2] == separator && IsHexDigit(text[i + 3])));
+    const auto digitTest = hex ? IsHexDigit : IsDigit;
+    if (hex) {
+        scan.kind = TKind::Hexadecimal;
+        i += 2;
+    }
+    const std::size_t start = i;
+    i = SkipDigits(text, i, digitTest);
+    scan.intDigits = text.substr(start, i - start);
+    if (i < n && text[i] == separator) {
+        const std::size_t fracStart = i + 1;
+        const std::size_t fracEnd = SkipDigits(text, fracStart, digitTest);
+        if (fracEnd > fracStart || !scan.intDigits.empty()) {
+            scan.fracDigits = text.substr(fracStart, fracEnd - fracStart);
+            i = fracEnd;
+        }
+    }
+    if (scan.intDigits.empty() && scan.fracDigits.empty()) {
+        scan.failure = fkNotANumber;
+        scan.position = i;
+        return;
+    }
+    const std::int64_t exponent = ReadCExponent(text, i, hex ? 'p' : 'e');
+    const auto fraction = static_cast<std::int64_t>(scan.fracDigits.size());
+    scan.scale = exponent - (hex ? 4 * fraction : fraction);
+    scan.end = i;
+}
+
+}  // namespace
+
+TScan ScanPrefix(std::string_view text, const TOptions& options) {
+    TScan scan;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        scan.negative = text[i] == '-';
+        ++i;
+    }
+    if (options.syntax == syC) {
+        ScanC(text, i, options.decimalSeparator, scan);
+        return scan;
+    }
+    const std::size_t mantissaStart = i;
+    i = SkipDigits(text, i, IsDigit);
+    scan.intDigits = text.substr(mantissaStart, i - mantissaStart);
+    if (i < n && text[i] == options.decimalSeparator) {
+        const std::size_t fracStart = ++i;
+        i = SkipDigits(text, i, IsDigit);
+        scan.fracDigits = text.substr(fracStart, i - fracStart);
+    }
+    if (i == mantissaStart) {  // neither a digit nor the separator
+        scan.failure = fkNotANumber;
+        scan.position = i;
+        return scan;
+    }
+    std::int64_t exponent = 0;
+    if (!ReadWindowExponent(text, i, exponent, scan))
+        return scan;
+    scan.scale = exponent - static_cast<std::int64_t>(scan.fracDigits.size());
+    scan.end = i;
+    return scan;
+}
+
+TScan ScanWhole(std::string_view text, const TOptions& options) {
+    TScan scan = ScanPrefix(text, options);
+    if (scan.failure != fkNone)
+        return scan;
+    std::size_t i = scan.end;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i != text.size()) {
+        scan.failure = fkNotANumber;
+        scan.position = i;
+    }
+    return scan;
+}
+
+}  // namespace floatformats::detail

@@ -1,0 +1,36 @@
+// Reading number text, for the engine's own sources: both syntaxes, as a
+// prefix (FromChars) or as a whole text (Convert), with the failure named
+// where it happens.
+#pragma once
+
+#include <floatformats/Convert.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace floatformats::detail {
+
+// What a number text stands for.
+enum class TKind { Decimal, Hexadecimal, Infinity, NaN };
+
+struct TScan {
+    TFailure failure = fkNone;  // fkNotANumber or fkExponentTooLarge, or none
+    std::size_t position = 0;   // where the failure is
+    std::size_t end = 0;        // past the number read
+    bool negative = false;
+    TKind kind = TKind::Decimal;
+    // Decimal: the value is intDigits fracDigits * 10^scale, the digits read
+    // as one integer. Hexadecimal: the same in hexadecimal digits * 2^scale.
+    std::string_view intDigits;
+    std::string_view fracDigits;
+    std::int64_t scale = 0;
+};
+
+// The longest number at the start of text.
+TScan ScanPrefix(std::string_view text, const TOptions& options);
+
+// The whole text: the number, then blanks, then the end.
+TScan ScanWhole(std::string_view text, const TOptions& options);
+
+}  // namespace floatformats::detail

@@ -1,0 +1,165 @@
+// The conversion as a library call: text to a stored pattern of any format, in
+// any rounding direction, without exceptions.
+//
+//   #include <floatformats/Convert.h>
+//   namespace ff = floatformats;
+//
+//   float f;
+//   auto [ptr, ec] = ff::FromChars(first, last, f);             // like std::from_chars
+//
+//   ff::TFromCharsResult r = ff::FromChars(first, last, ff::ffHalf, {ff::rdTowardZero});
+//   if (r.ec == std::errc()) use(r.pattern.low());              // the 16 stored bits
+//
+//   ff::TConversion c = ff::Convert("0.1", ff::ffDouble);      // everything about one text
+//   c.intermediate, c.stored, c.direct, c.failure, c.reason
+//
+// Every format goes the x87 way: the text is rounded to the 80-bit extended
+// format, then to the format, both times in the chosen direction. That is
+// what (T)strtold(text) gives on an x86 machine under fesetround. The direct
+// result, for comparison, is the text rounded once, straight to the format.
+//
+// Syntaxes (the space is the only blank in both):
+//   syWindow  the window's grammar, as NumberText.h shows it: "12", "-.5",
+//             "1e", "2.5E+3", " 7 "; exponents stop at 500 (see there).
+//   syC       as C's strtod reads text, less locale: all of syWindow except
+//             the lone separator (".", "-."), and an exponent mark needs
+//             digits; also hexadecimal significands with a binary exponent
+//             ("0x1.8p3", "-0X.Cp-2"), "inf", "infinity" and "nan" in any
+//             case, with a sign, and "nan(...)" whose characters are
+//             letters, digits and '_' (its payload is not read: every NaN
+//             read is the default quiet NaN). Exponents of any length.
+//
+// Failures:
+//   fkNotANumber        "", "-", "1-2", "1,5" (syWindow), "\t1"
+//   fkExponentTooLarge  "1e5000", "0e5000" (syWindow: a digit left after 500)
+//   fkBeyondExtended    "1e4950": the value is beyond the extended range
+//   fkOverflow          "1e39" as single: beyond the format's largest value
+// Underflow is not a failure: "1e-46" as single is +0, and in rdUp it is
+// the smallest subnormal.
+//
+// Overflow, as the x87 raises it: the value rounded to the format's
+// precision, with no limit on the exponent, is beyond the largest finite
+// value. To nearest that starts halfway between the largest finite value and
+// the next step up (OverflowThreshold in Explain.h); toward zero, at that next
+// step; upward, just above the largest value. The masked response, given as
+// the pattern of an overflow: an infinity of the value's sign, or the largest
+// finite value where the direction rounds toward zero (rdTowardZero; rdDown
+// for positive values, rdUp for negative ones). E4M3 has no infinity and
+// gives its NaN instead, as OCP's non-saturating conversion does.
+//
+// Threads: every function of the engine may run in several threads at once.
+// The engine keeps no state of its own; the options come with each call; and
+// MPFR, which rounds long texts, keeps its settings per thread. The one
+// global, DecimalSeparator (NumberText.h), is read only by the window's calls
+// (StrToFloat, ReadDecimal, DecomposeNumber); never by these.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <floatformats/FloatFormat.h>
+#include <floatformats/NumberText.h>
+#include <floatformats/Pattern.h>
+
+namespace floatformats {
+
+enum TSyntax {
+    syWindow,  // the window's grammar (the default)
+    syC,       // C's strtod: also hexadecimal floats, infinities and NaNs
+};
+
+struct TOptions {
+    TRounding rounding = rdNearest;
+    TSyntax syntax = syWindow;
+    char decimalSeparator = '.';
+};
+
+enum TFailure {
+    fkNone,
+    fkNotANumber,        // the text breaks the grammar
+    fkExponentTooLarge,  // syWindow: a digit is left after the exponent reached 500
+    fkBeyondExtended,    // the value is beyond the extended range
+    fkOverflow,          // the value is beyond the format's largest finite value
+};
+
+// "not a number", "exponent too large", "beyond extended", "overflow"; "" for fkNone.
+const char* FailureKindName(TFailure failure);
+
+// The name of a format as the table has it ("single", "E4M3", ...), and the
+// format of a name; false when no format has it.
+bool FormatByName(std::string_view name, TFloatFormat& format);
+
+// Everything about the conversion of one whole text, computed once.
+struct TConversion {
+    TFloatFormat format = ffSingle;
+    TOptions options;
+
+    TFailure failure = fkNone;
+    // fkNotANumber and fkExponentTooLarge: the index of the first character
+    // that breaks the grammar; the text's length when it ends too soon.
+    std::size_t position = 0;
+    // One line saying why the text failed, for a person; "" when it did not.
+    std::string reason;
+
+    // The exact decimal read; hasDecimal is false for infinities and NaNs, for
+    // text that is not a number, and for a hexadecimal text whose decimal
+    // would be longer than 20,000 digits.
+    bool hasDecimal = false;
+    TDecimal decimal;
+
+    // The x87 intermediate, unless the text is not a number or is beyond the
+    // extended range.
+    TExtended intermediate;
+    // What the x87 stores; on fkOverflow and fkBeyondExtended, its masked
+    // response (see above).
+    TPattern stored;
+    // The text rounded once, straight to the format, unless it is not a number;
+    // directOverflows tells that this rounding overflows (direct then holds
+    // the masked response).
+    TPattern direct;
+    bool directOverflows = false;
+
+    bool ok() const { return failure == fkNone; }
+    // Whether the x87 way and the straight rounding give different results.
+    bool roundedDifferently() const {
+        const bool overflows = failure == fkOverflow || failure == fkBeyondExtended;
+        return failure != fkNotANumber && failure != fkExponentTooLarge &&
+               (stored != direct || overflows != directOverflows);
+    }
+};
+
+// The whole text (blanks allowed around it) converted to the format.
+TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options = {});
+
+// The result of FromChars with a format.
+struct TFromCharsResult {
+    const char* ptr;  // past the number read; `first` when there is none
+    std::errc ec;     // std::errc(), invalid_argument or result_out_of_range
+    TFailure failure;
+    // The stored pattern; on overflow the masked response (see above).
+    TPattern pattern;
+};
+
+// Reads a number at the start of [first, last), in the manner of
+// std::from_chars: leading blanks and a sign are part of the number (syWindow
+// and syC), and reading stops at the first character that cannot continue
+// it; what follows is the caller's. ec is std::errc::invalid_argument when no
+// number starts there (ptr == first), result_out_of_range for
+// fkExponentTooLarge, fkBeyondExtended and fkOverflow (ptr past the number).
+TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat format,
+                           const TOptions& options = {});
+
+// The same into a float, a double or a long double (whatever its format on
+// this machine: x87 extended, binary128 or double). As with std::from_chars,
+// value is left unchanged unless ec is std::errc().
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 const TOptions& options = {});
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 const TOptions& options = {});
+std::from_chars_result FromChars(const char* first, const char* last, long double& value,
+                                 const TOptions& options = {});
+
+}  // namespace floatformats
