@@ -1,0 +1,359 @@
+// The library's own calls: the pattern type, Convert with its options,
+// FromChars in the manner of std::from_chars, the C syntax, and several
+// threads converting at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <floatformats/BitFields.h>
+#include <floatformats/Convert.h>
+#include <floatformats/Explain.h>
+
+using namespace floatformats;
+
+namespace {
+
+struct ClassCase {
+    TFloatFormat format;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::string className;
+    std::string payload;
+    unsigned biased;
+};
+
+TEST(Pattern, KnowsItsClassFieldsAndPayload) {
+    const std::vector<ClassCase> cases = {
+        {ffSingle, 0x3F800000, 0, "normal", "", 127},
+        {ffSingle, 0x80000000, 0, "negative zero", "", 0},
+        {ffSingle, 0x00000001, 0, "subnormal", "", 0},
+        {ffSingle, 0x7F800000, 0, "infinity", "", 255},
+        {ffSingle, 0xFF800000, 0, "negative infinity", "", 255},
+        {ffSingle, 0x7FC00001, 0, "quiet NaN", "0x000001", 255},
+        {ffSingle, 0x7F800001, 0, "signaling NaN", "0x000001", 255},
+        {ffHalf, 0x7C00, 0, "infinity", "", 31},
+        {ffHalf, 0x7E00, 0, "quiet NaN", "0x000", 31},
+        {ffBFloat16, 0x7FC1, 0, "quiet NaN", "0x01", 255},
+        {ffE5M2, 0x7D, 0, "signaling NaN", "0x1", 31},
+        // E4M3: the top exponent holds numbers; only S.1111.111 is NaN.
+        {ffE4M3, 0x7E, 0, "normal", "", 15},
+        {ffE4M3, 0x7F, 0, "NaN", "", 15},
+        {ffE4M3, 0xFF, 0, "NaN", "", 15},
+        {ffE4M3, 0x78, 0, "normal", "", 15},
+        // Extended: J stored; bit 62 tells quiet from signalling, whatever bit 61.
+        {ffExtended, 0x8000000000000000, 0x3FFF, "normal", "", 16383},
+        {ffExtended, 0xA000000000000000, 0x7FFF, "signaling NaN", "0x2000000000000000", 32767},
+        {ffExtended, 0xC000000000000000, 0xFFFF, "quiet NaN", "0x0000000000000000", 32767},
+        {ffExtended, 0x8000000000000000, 0x7FFF, "infinity", "", 32767},
+        {ffExtended, 0x0000000000000000, 0x7FFF, "pseudo-infinity (invalid)", "", 32767},
+        {ffExtended, 0x4000000000000000, 0x7FFF, "pseudo-NaN (invalid)", "", 32767},
+        {ffExtended, 0x0000000000000001, 0x0001, "unnormal (invalid)", "", 1},
+        {ffExtended, 0x8000000000000000, 0x0000, "pseudo-denormal", "", 0},
+        {ffExtended, 0x0000000000000001, 0x0000, "subnormal", "", 0},
+        {ffBinary128, 0, 0x7FFF800000000000, "quiet NaN", "0x" + std::string(28, '0'), 32767},
+        {ffBinary128, 1, 0x7FFF000000000000, "signaling NaN", "0x" + std::string(27, '0') + "1",
+         32767},
+        {ffBinary128, 0, 0x3FFF000000000000, "normal", "", 16383},
+    };
+    for (const ClassCase& c : cases) {
+        const TPattern p(c.format, c.low, c.high);
+        SCOPED_TRACE(p.hex());
+        EXPECT_EQ(ValueClassName(p), c.className);
+        EXPECT_EQ(NanPayload(p), c.payload);
+        EXPECT_EQ(p.biasedExponent(), c.biased);
+        // Bytes, hexadecimal and bits tell the same pattern.
+        EXPECT_EQ(TPattern::FromBytes(c.format, p.bytes()), p);
+        EXPECT_EQ(p.bitString().size(), p.layout().bits);
+        EXPECT_EQ(p.hex().size(), 2 + p.layout().bits / 4);
+    }
+    // Bits beyond the width are dropped.
+    EXPECT_EQ(TPattern(ffHalf, 0x13C00).low(), 0x3C00u);
+    EXPECT_EQ(TPattern(ffExtended, 1, 0x1FFFF).high(), 0xFFFFu);
+}
+
+// The window's field split and the pattern's bits agree in every format, at
+// the places where a field boundary moves a bit: each field all ones in turn.
+TEST(Pattern, FieldsSplitWhereTheTableSays) {
+    for (const TFormatLayout& layout : FormatTable) {
+        SCOPED_TRACE(layout.name);
+        for (std::size_t field = 0; field < 3; ++field) {
+            std::string bin(layout.bits, '0');
+            const std::size_t first = field == 0   ? 0
+                                      : field == 1 ? layout.expFirst - 1
+                                                   : layout.coefFirst - 1;
+            const std::size_t count = field == 0   ? 1
+                                      : field == 1 ? layout.exponentBits()
+                                                   : layout.coefBits();
+            bin.replace(first, count, count, '1');
+            const TBitFields f = SplitBitFields(bin, layout.format);
+            EXPECT_EQ(f.sign, field == 0 ? "1" : "0");
+            EXPECT_EQ(f.exponent, std::string(layout.exponentBits(), field == 1 ? '1' : '0'));
+            EXPECT_EQ(f.coef, std::string(layout.coefBits(), field == 2 ? '1' : '0'));
+            EXPECT_EQ(f.sign + f.exponent + f.coef, bin);
+            // The same through stored bytes and the pattern type.
+            std::uint64_t low = 0;
+            std::uint64_t high = 0;
+            for (const char bit : bin) {
+                high = (high << 1) | (low >> 63);
+                low = (low << 1) | static_cast<std::uint64_t>(bit - '0');
+            }
+            const TPattern p(layout.format, low, high);
+            EXPECT_EQ(BuildBitString(p.bytes(), layout.format), bin);
+            EXPECT_EQ(FieldsOf(p), f);
+        }
+    }
+}
+
+struct RoundingCase {
+    std::string text;
+    TFloatFormat format;
+    std::string nearest, towardZero, down, up;  // patterns; "overflow" for a failure
+};
+
+// Every direction in both steps, at the places where directions part: an
+// inexact value of each sign, underflow, and the overflow border.
+TEST(Convert, RoundsInEveryDirection) {
+    const std::vector<RoundingCase> cases = {
+        {"0.1", ffSingle, "0x3DCCCCCD", "0x3DCCCCCC", "0x3DCCCCCC", "0x3DCCCCCD"},
+        {"-0.1", ffSingle, "0xBDCCCCCD", "0xBDCCCCCC", "0xBDCCCCCD", "0xBDCCCCCC"},
+        {"1e-50", ffSingle, "0x00000000", "0x00000000", "0x00000000", "0x00000001"},
+        {"-1e-50", ffSingle, "0x80000000", "0x80000000", "0x80000001", "0x80000000"},
+        {"1e-4999", ffDouble, "0x0000000000000000", "0x0000000000000000", "0x0000000000000000",
+         "0x0000000000000001"},
+        {"3.4028235e38", ffSingle, "0x7F7FFFFF", "0x7F7FFFFF", "0x7F7FFFFF", "overflow"},
+        {"3.4028236e38", ffSingle, "overflow", "0x7F7FFFFF", "0x7F7FFFFF", "overflow"},
+        {"-3.4028236e38", ffSingle, "overflow", "0xFF7FFFFF", "overflow", "0xFF7FFFFF"},
+        {"1e39", ffSingle, "overflow", "overflow", "overflow", "overflow"},
+        {"0.1", ffHalf, "0x2E66", "0x2E66", "0x2E66", "0x2E67"},
+        {"65519", ffHalf, "0x7BFF", "0x7BFF", "0x7BFF", "overflow"},
+        {"0.1", ffExtended, "0x3FFBCCCCCCCCCCCCCCCD", "0x3FFBCCCCCCCCCCCCCCCC",
+         "0x3FFBCCCCCCCCCCCCCCCC", "0x3FFBCCCCCCCCCCCCCCCD"},
+        {"450", ffE4M3, "0x7E", "0x7E", "0x7E", "overflow"},
+        {"500", ffE4M3, "overflow", "overflow", "overflow", "overflow"},
+        {"470", ffE4M3, "overflow", "0x7E", "0x7E", "overflow"},
+        {"3e-3", ffE4M3, "0x02", "0x01", "0x01", "0x02"},
+    };
+    const TRounding directions[] = {rdNearest, rdTowardZero, rdDown, rdUp};
+    for (const RoundingCase& c : cases) {
+        const std::string expected[] = {c.nearest, c.towardZero, c.down, c.up};
+        for (int d = 0; d < 4; ++d) {
+            SCOPED_TRACE(c.text + " " + FormatLayout(c.format).name + " direction " +
+                         std::to_string(d));
+            TOptions options;
+            options.rounding = directions[d];
+            const TConversion conversion = Convert(c.text, c.format, options);
+            if (expected[d] == "overflow") {
+                EXPECT_EQ(conversion.failure, fkOverflow);
+            } else {
+                EXPECT_TRUE(conversion.ok()) << conversion.reason;
+                EXPECT_EQ(conversion.stored.hex(), expected[d]);
+            }
+        }
+    }
+}
+
+// On overflow the pattern is the masked response: an infinity (E4M3: its
+// NaN), or the largest value where the direction rounds toward zero.
+TEST(Convert, OverflowGivesTheMaskedResponse) {
+    TOptions options;
+    EXPECT_EQ(Convert("1e39", ffSingle, options).stored.hex(), "0x7F800000");
+    EXPECT_EQ(Convert("1e39", ffE4M3, options).stored.hex(), "0x7F");
+    options.rounding = rdTowardZero;
+    EXPECT_EQ(Convert("-1e39", ffSingle, options).stored.hex(), "0xFF7FFFFF");
+    EXPECT_EQ(Convert("1e39", ffE4M3, options).stored.hex(), "0x7E");
+    options.rounding = rdUp;
+    EXPECT_EQ(Convert("-1e39", ffSingle, options).stored.hex(), "0xFF7FFFFF");
+    EXPECT_EQ(Convert("1e39", ffSingle, options).stored.hex(), "0x7F800000");
+    // The direct result is kept, finite or not.
+    const TConversion tie = Convert("340282356779733661637539395458142568447", ffSingle);
+    EXPECT_EQ(tie.failure, fkOverflow);
+    EXPECT_FALSE(tie.directOverflows);
+    EXPECT_EQ(tie.direct.hex(), "0x7F7FFFFF");
+}
+
+struct FromCharsCase {
+    std::string text;
+    TSyntax syntax;
+    std::size_t read;  // characters read
+    std::errc ec;
+    TFailure failure;
+    std::string hex;  // single; empty: not checked
+};
+
+TEST(FromChars, ReadsAPrefixLikeStdFromChars) {
+    const std::vector<FromCharsCase> cases = {
+        {"0.1", syWindow, 3, std::errc(), fkNone, "0x3DCCCCCD"},
+        {"0.1,2", syWindow, 3, std::errc(), fkNone, "0x3DCCCCCD"},
+        {" -2.5e1 next", syWindow, 7, std::errc(), fkNone, "0xC1C80000"},
+        {"1e", syWindow, 2, std::errc(), fkNone, "0x3F800000"},
+        {"1ex", syWindow, 2, std::errc(), fkNone, "0x3F800000"},
+        {".", syWindow, 1, std::errc(), fkNone, "0x00000000"},
+        {"", syWindow, 0, std::errc::invalid_argument, fkNotANumber, ""},
+        {"-", syWindow, 0, std::errc::invalid_argument, fkNotANumber, ""},
+        {"x1", syWindow, 0, std::errc::invalid_argument, fkNotANumber, ""},
+        {"inf", syWindow, 0, std::errc::invalid_argument, fkNotANumber, ""},
+        {"1e5000 ", syWindow, 6, std::errc::result_out_of_range, fkExponentTooLarge, ""},
+        {"1e4950", syWindow, 6, std::errc::result_out_of_range, fkBeyondExtended, ""},
+        {"1e39;", syWindow, 4, std::errc::result_out_of_range, fkOverflow, "0x7F800000"},
+        {"1e-50", syWindow, 5, std::errc(), fkNone, "0x00000000"},
+        // C syntax: hexadecimal floats, infinities, NaNs, whole exponents.
+        {"0x1.8p1", syC, 7, std::errc(), fkNone, "0x40400000"},
+        {"-0X.8P-1x", syC, 8, std::errc(), fkNone, "0xBE800000"},
+        {"0x", syC, 1, std::errc(), fkNone, "0x00000000"},
+        {"0x1p", syC, 3, std::errc(), fkNone, "0x3F800000"},
+        {"1e", syC, 1, std::errc(), fkNone, "0x3F800000"},
+        {"infinity", syC, 8, std::errc(), fkNone, "0x7F800000"},
+        {"-INFx", syC, 4, std::errc(), fkNone, "0xFF800000"},
+        {"nan(0x12)", syC, 9, std::errc(), fkNone, "0x7FC00000"},
+        {"nan(", syC, 3, std::errc(), fkNone, "0x7FC00000"},
+        {"0e99999999999", syC, 13, std::errc(), fkNone, "0x00000000"},
+        {"1e-99999999999", syC, 14, std::errc(), fkNone, "0x00000000"},
+        {"1e99999999999", syC, 13, std::errc::result_out_of_range, fkBeyondExtended, ""},
+        {".", syC, 0, std::errc::invalid_argument, fkNotANumber, ""},
+    };
+    for (const FromCharsCase& c : cases) {
+        SCOPED_TRACE('"' + c.text + '"');
+        TOptions options;
+        options.syntax = c.syntax;
+        const char* first = c.text.data();
+        const TFromCharsResult r = FromChars(first, first + c.text.size(), ffSingle, options);
+        EXPECT_EQ(static_cast<std::size_t>(r.ptr - first), c.read);
+        EXPECT_EQ(r.ec, c.ec);
+        EXPECT_EQ(r.failure, c.failure);
+        if (!c.hex.empty()) {
+            EXPECT_EQ(r.pattern.hex(), c.hex);
+        }
+    }
+}
+
+TEST(FromChars, FillsNativeTypesAndLeavesThemOnFailure) {
+    const std::string text = "0.1";
+    float f = 7;
+    double d = 7;
+    long double ld = 7;
+    EXPECT_EQ(FromChars(text.data(), text.data() + 3, f).ec, std::errc());
+    EXPECT_EQ(FromChars(text.data(), text.data() + 3, d).ec, std::errc());
+    EXPECT_EQ(FromChars(text.data(), text.data() + 3, ld).ec, std::errc());
+    EXPECT_EQ(f, 0.1f);
+    EXPECT_EQ(d, 0.1);
+    EXPECT_EQ(ld, 0.1L);
+    // x87 double rounding: 0.1L rounded again, not 0.1 rounded once, where
+    // those differ.
+    const std::string tie = "9007199254740993.0000001";
+    EXPECT_EQ(FromChars(tie.data(), tie.data() + tie.size(), d).ec, std::errc());
+    EXPECT_EQ(d, 9007199254740992.0);
+    const std::string bad = "1e39";
+    f = 7;
+    EXPECT_EQ(FromChars(bad.data(), bad.data() + bad.size(), f).ec, std::errc::result_out_of_range);
+    EXPECT_EQ(f, 7.0f);
+    // Options: the separator and the direction come with the call.
+    TOptions comma;
+    comma.decimalSeparator = ',';
+    comma.rounding = rdUp;
+    const std::string half = "0,1";
+    EXPECT_EQ(FromChars(half.data(), half.data() + 3, f, comma).ec, std::errc());
+    EXPECT_EQ(f, 0.1f);  // 0.1f lies above 0.1
+    comma.rounding = rdDown;
+    EXPECT_EQ(FromChars(half.data(), half.data() + 3, f, comma).ec, std::errc());
+    EXPECT_EQ(f, std::nextafter(0.1f, 0.0f));
+}
+
+TEST(Convert, CSyntaxReadsWhatStrtodReads) {
+    TOptions c;
+    c.syntax = syC;
+    EXPECT_EQ(Convert("0x1.fffffep127", ffSingle, c).stored.hex(), "0x7F7FFFFF");
+    EXPECT_EQ(Convert(" -0x1p-149 ", ffSingle, c).stored.hex(), "0x80000001");
+    EXPECT_EQ(Convert("0x1.000001p0", ffSingle, c).stored.hex(), "0x3F800000");  // tie to even
+    EXPECT_EQ(Convert("-nan", ffDouble, c).stored.hex(), "0xFFF8000000000000");
+    EXPECT_EQ(Convert("inf", ffE4M3, c).stored.hex(), "0x7F");  // no infinity: its NaN
+    EXPECT_EQ(Convert("inf", ffExtended, c).stored.hex(), "0x7FFF8000000000000000");
+    const TConversion hex = Convert("0x.8p-1", ffDouble, c);
+    EXPECT_TRUE(hex.hasDecimal);
+    EXPECT_EQ(hex.decimal.digits, "25");
+    EXPECT_EQ(hex.decimal.scale, -2);
+    EXPECT_FALSE(Convert("nan", ffDouble, c).hasDecimal);
+    // The window's syntax reads none of these.
+    for (const char* text : {"0x1p0", "inf", "nan"})
+        EXPECT_EQ(Convert(text, ffSingle).failure, fkNotANumber) << text;
+    EXPECT_EQ(Convert("1x", ffSingle, c).position, 1u);
+}
+
+// Conversions in several threads at once, each with its own options, give
+// what they give alone: nothing is shared between calls.
+TEST(Convert, ThreadsWithTheirOwnOptionsAgree) {
+    std::mt19937_64 rng(7);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) {
+        std::string t = std::to_string(rng() % 100000) + "," + std::to_string(rng() % 1000000);
+        t += "e" + std::to_string(static_cast<int>(rng() % 80) - 40);
+        if (i % 7 == 0)
+            t = "1," + std::string(40, '3') + "e-4930";  // the MPFR path
+        texts.push_back(t);
+    }
+    struct Job {
+        TFloatFormat format;
+        TOptions options;
+        std::vector<std::string> expected;
+        std::vector<std::string> actual;
+    };
+    std::vector<Job> jobs;
+    for (int j = 0; j < 8; ++j) {
+        Job job{FormatTable[static_cast<std::size_t>(j)].format, {}, {}, {}};
+        job.options.rounding = static_cast<TRounding>(j % 4);
+        job.options.decimalSeparator = ',';
+        for (const std::string& t : texts)
+            job.expected.push_back(Convert(t, job.format, job.options).stored.hex());
+        jobs.push_back(job);
+    }
+    std::vector<std::thread> threads;
+    for (Job& job : jobs) {
+        threads.emplace_back([&job, &texts] {
+            for (int round = 0; round < 3; ++round) {
+                job.actual.clear();
+                for (const std::string& t : texts)
+                    job.actual.push_back(Convert(t, job.format, job.options).stored.hex());
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (const Job& job : jobs)
+        EXPECT_EQ(job.actual, job.expected) << FormatLayout(job.format).name;
+    // The window's global separator is not read by these calls.
+    const char saved = DecimalSeparator;
+    DecimalSeparator = ',';
+    EXPECT_TRUE(Convert("0.5", ffSingle).ok());
+    DecimalSeparator = saved;
+}
+
+TEST(Explain, ShortestTextsOfEveryFormat) {
+    const std::vector<std::pair<TPattern, std::string>> cases = {
+        {TPattern(ffSingle, 0x33D6BF95), "1e-7"},
+        {TPattern(ffSingle, 0x4B189680), "1e7"},
+        {TPattern(ffDouble, 0x3FB999999999999A), "0.1"},
+        {TPattern(ffDouble, 0x430C6BF526340000), "1e15"},
+        {TPattern(ffHalf, 0x2E66), "0.1"},
+        {TPattern(ffHalf, 0x0001), "6e-8"},
+        {TPattern(ffBFloat16, 0x3DCD), "0.1"},
+        {TPattern(ffE4M3, 0x7E), "450"},
+        {TPattern(ffE5M2, 0x01), "2e-5"},
+        {TPattern(ffExtended, 0xCCCCCCCCCCCCCCCD, 0x3FFB), "0.1"},
+        {TPattern(ffBinary128, 0x999999999999999A, 0x3FFB999999999999), "0.1"},
+        {TPattern(ffSingle, 0x7F800000), "inf"},
+        {TPattern(ffSingle, 0x80000000), "-0"},
+    };
+    for (const auto& [pattern, text] : cases) {
+        EXPECT_EQ(ShortestDecimal(pattern), text) << pattern.hex();
+        if (pattern.isFinite()) {  // and it reads back as the same value
+            EXPECT_EQ(Convert(text, pattern.format()).direct, pattern) << text;
+        }
+    }
+}
+
+}  // namespace
