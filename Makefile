@@ -13,6 +13,7 @@ PKGS_BUILD := cmake ninja-build g++ libmpfr-dev libgmp-dev libgtest-dev \
               weston qt6-wayland libcli11-dev nlohmann-json3-dev help2man libfmt-dev
 PKGS_BENCH := libbenchmark-dev
 PKGS_FUZZ  := clang libclang-rt-dev
+PKGS_LINT  := clang-format clang-tidy
 PKGS_SHOT  := xvfb xauth x11-utils xdotool imagemagick
 PKGS_DEB   := dpkg-dev file lintian
 PKGS_ARM64 := g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
@@ -48,7 +49,7 @@ define install_missing
 	DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing
 endef
 
-.PHONY: all deps build run test test-asan bench fuzz screenshot deb lint-deb cross-arm64 cross-then-native clean
+.PHONY: all deps build run lint test test-asan bench fuzz screenshot deb lint-deb cross-arm64 cross-then-native clean
 
 all: build
 
@@ -60,6 +61,16 @@ $(BUILD)/build.ninja: | deps
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Our own sources must be formatted as .clang-format says, and pass the
+# checks in .clang-tidy (engine, command line, window). clang-tidy reads the
+# build's compile_commands.json, so the build comes first.
+LINT_FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v '^ui/resources/')
+LINT_TIDY_FILES   = $(shell git ls-files 'engine/*.cpp' 'cli/*.cpp' 'ui/*.cpp')
+lint: build
+	$(call install_missing,$(PKGS_LINT))
+	clang-format --dry-run -Werror $(LINT_FORMAT_FILES)
+	printf '%s\n' $(LINT_TIDY_FILES) | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
 
 # Builds only the program, not the tests, then starts it.
 run:

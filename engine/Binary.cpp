@@ -121,6 +121,63 @@ TPattern LargestFinite(TFloatFormat format, bool negative) {
     return Assemble(format, negative, layout.maxBiased() - 1, AllOnes(coefBits));
 }
 
+namespace {
+
+// The bits of a significand at and below the format's last place: what is
+// kept, the first bit dropped, and whether anything below that is set.
+struct Split {
+    std::uint64_t kept = 0;
+    bool roundBit = false;
+    bool below = false;
+};
+
+Split SplitAt(std::uint64_t significand, std::int64_t shift, bool sticky) {
+    Split split;
+    split.below = sticky;
+    if (shift > 64) {
+        split.below = split.below || significand != 0;
+    } else if (shift == 64) {
+        split.roundBit = (significand >> 63) != 0;
+        split.below = split.below || (significand << 1) != 0;
+    } else {
+        split.kept = significand >> shift;
+        split.roundBit = ((significand >> (shift - 1)) & 1) != 0;
+        split.below = split.below || (significand & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
+    }
+    return split;
+}
+
+// Whether the kept part goes one unit up in magnitude.
+bool RoundsUp(const Split& split, TRounding rounding, bool negative) {
+    const bool inexact = split.roundBit || split.below;
+    switch (rounding) {
+        case rdNearest:
+            return split.roundBit && (split.below || (split.kept & 1) != 0);
+        case rdTowardZero:
+            return false;
+        case rdDown:
+            return inexact && negative;
+        case rdUp:
+            return inexact && !negative;
+    }
+    return false;
+}
+
+// Whether kept * 2^quantum, of at most 64 bits, is beyond the largest finite
+// value: past the top binade, or in it above the largest significand.
+bool BeyondLargest(const TFormatLayout& layout, std::uint64_t kept, std::int64_t quantum) {
+    const int p = layout.precision();
+    const bool nanOnly = layout.specials == spNanOnly;
+    const std::int64_t lead = quantum + BitLength(kept) - 1;
+    const std::int64_t maxLead =
+        static_cast<std::int64_t>(layout.maxBiased()) - (nanOnly ? 0 : 1) - layout.bias();
+    const std::uint64_t maxKept =
+        (p == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << p) - 1) - (nanOnly ? 1 : 0);
+    return lead > maxLead || (lead == maxLead && kept > maxKept);
+}
+
+}  // namespace
+
 TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
     const TFormatLayout& layout = FormatLayout(format);
     const int p = layout.precision();
@@ -136,62 +193,29 @@ TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding roun
     assert(shift > 0 || !value.sticky);
 
     std::uint64_t kept = 0;
-    bool roundBit = false;
-    bool below = value.sticky;  // anything below the round bit
     if (shift <= 0) {
         // Exact. binary128 is wider than any significand here, and its range
         // holds every extended value: nothing to round, nothing overflows.
         if (p > 64)
             return {PackExact(format, value.negative, 0, value.significand, value.exponent), false};
         kept = value.significand << -shift;
-    } else if (shift > 64) {
-        below = below || value.significand != 0;
-    } else if (shift == 64) {
-        roundBit = (value.significand >> 63) != 0;
-        below = below || (value.significand << 1) != 0;
     } else {
-        kept = value.significand >> shift;
-        roundBit = ((value.significand >> (shift - 1)) & 1) != 0;
-        below = below || (value.significand & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
-    }
-    const bool inexact = roundBit || below;
-    bool up = false;
-    switch (rounding) {
-        case rdNearest:
-            up = roundBit && (below || (kept & 1) != 0);
-            break;
-        case rdTowardZero:
-            break;
-        case rdDown:
-            up = inexact && value.negative;
-            break;
-        case rdUp:
-            up = inexact && !value.negative;
-            break;
-    }
-    if (up) {
-        ++kept;
-        if (kept == 0) {  // carried out of 64 bits
-            kept = std::uint64_t{1} << 63;
-            ++quantum;
-        } else if (p < 64 && kept == std::uint64_t{1} << p) {  // carried into a new bit
-            kept >>= 1;
-            ++quantum;
+        const Split split = SplitAt(value.significand, shift, value.sticky);
+        kept = split.kept;
+        if (RoundsUp(split, rounding, value.negative)) {
+            ++kept;
+            if (kept == 0) {  // carried out of 64 bits
+                kept = std::uint64_t{1} << 63;
+                ++quantum;
+            } else if (p < 64 && kept == std::uint64_t{1} << p) {  // carried into a new bit
+                kept >>= 1;
+                ++quantum;
+            }
         }
     }
-    if (kept == 0)
-        return {PackExact(format, value.negative, 0, 0, 0), false};
-
-    // Overflow: the rounded value, whatever its exponent, is beyond the largest.
-    if (p > 64)  // only values below the subnormal range get here
+    if (kept == 0 || p > 64)  // zero, or binary128 below its subnormal range
         return {PackExact(format, value.negative, 0, kept, quantum), false};
-    const std::int64_t resultLead = quantum + BitLength(kept) - 1;
-    const bool nanOnly = layout.specials == spNanOnly;
-    const std::int64_t maxLead =
-        static_cast<std::int64_t>(layout.maxBiased()) - (nanOnly ? 0 : 1) - layout.bias();
-    const std::uint64_t maxKept =
-        (p == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << p) - 1) - (nanOnly ? 1 : 0);
-    if (resultLead > maxLead || (resultLead == maxLead && kept > maxKept)) {
+    if (BeyondLargest(layout, kept, quantum)) {
         const TPattern masked = TowardZero(rounding, value.negative)
                                     ? LargestFinite(format, value.negative)
                                     : Infinity(format, value.negative);

@@ -122,8 +122,8 @@ std::string LayOut(bool negative, const std::string& digits, int exponent) {
     if (exponent >= n - 1) {
         positional = digits + std::string(static_cast<std::size_t>(exponent - (n - 1)), '0');
     } else if (exponent >= 0) {
-        positional = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                     digits.substr(static_cast<std::size_t>(exponent + 1));
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        positional = digits.substr(0, whole) + "." + digits.substr(whole);
     } else {
         positional = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     }

@@ -70,42 +70,45 @@ std::uint64_t TPattern::coefficientHigh() const {
     return n > 64 ? Bits(high_, low_, 64, n - 64) : 0;
 }
 
+namespace {
+
+// The x87 extended format: J, the integer bit, is bit 63 of the coefficient.
+TValueClass ExtendedClass(unsigned biased, unsigned maxBiased, std::uint64_t coefficient) {
+    const bool j = (coefficient >> 63) != 0;
+    const std::uint64_t fraction = coefficient & ~(std::uint64_t{1} << 63);
+    if (biased == maxBiased) {
+        if (!j)
+            return fraction == 0 ? vcPseudoInfinity : vcPseudoNaN;
+        if (fraction == 0)
+            return vcInfinity;
+        return (fraction >> 62) != 0 ? vcQuietNaN : vcSignalingNaN;
+    }
+    if (biased == 0)
+        return j ? vcPseudoDenormal : (fraction == 0 ? vcZero : vcSubnormal);
+    return j ? vcNormal : vcUnnormal;
+}
+
+}  // namespace
+
 TValueClass TPattern::valueClass() const {
     const TFormatLayout& l = layout();
     const unsigned e = biasedExponent();
     const std::uint64_t lowCoef = coefficientLow();
+    if (l.explicitIntegerBit)
+        return ExtendedClass(e, l.maxBiased(), lowCoef);
     const bool coefZero = lowCoef == 0 && coefficientHigh() == 0;
-    if (l.explicitIntegerBit) {
-        // The x87 extended format: J is the top coefficient bit, bit 63.
-        const bool j = (lowCoef >> 63) != 0;
-        const std::uint64_t fraction = lowCoef & ~(std::uint64_t{1} << 63);
-        if (e == l.maxBiased()) {
-            if (!j)
-                return fraction == 0 ? vcPseudoInfinity : vcPseudoNaN;
-            if (fraction == 0)
-                return vcInfinity;
-            return (fraction >> 62) != 0 ? vcQuietNaN : vcSignalingNaN;
-        }
-        if (e == 0) {
-            if (j)
-                return vcPseudoDenormal;
-            return fraction == 0 ? vcZero : vcSubnormal;
-        }
-        return j ? vcNormal : vcUnnormal;
-    }
     if (e == 0)
         return coefZero ? vcZero : vcSubnormal;
-    if (e == l.maxBiased()) {
-        if (l.specials == spNanOnly) {
-            const std::uint64_t allOnes = (std::uint64_t{1} << l.coefBits()) - 1;
-            return lowCoef == allOnes ? vcQuietNaN : vcNormal;
-        }
-        if (coefZero)
-            return vcInfinity;
-        // The quiet bit is the top coefficient bit.
-        return bit(l.coefBits() - 1) ? vcQuietNaN : vcSignalingNaN;
+    if (e != l.maxBiased())
+        return vcNormal;
+    if (l.specials == spNanOnly) {  // only the all-ones coefficient is NaN
+        const std::uint64_t allOnes = (std::uint64_t{1} << l.coefBits()) - 1;
+        return lowCoef == allOnes ? vcQuietNaN : vcNormal;
     }
-    return vcNormal;
+    if (coefZero)
+        return vcInfinity;
+    // The quiet bit is the top coefficient bit.
+    return bit(l.coefBits() - 1) ? vcQuietNaN : vcSignalingNaN;
 }
 
 bool TPattern::isNaN() const {

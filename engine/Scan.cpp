@@ -95,27 +95,35 @@ std::size_t SkipDigits(std::string_view text, std::size_t i, IsDigitOf isDigit) 
     return i;
 }
 
-// C syntax past the sign: infinity, NaN, hexadecimal or decimal.
-void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
+// "inf", "infinity", "nan" or "nan(chars)" at text[i], in any case; false
+// when none starts there.
+bool ScanSpecial(std::string_view text, std::size_t i, TScan& scan) {
     const std::size_t n = text.size();
     if (StartsWithWord(text, i, "inf")) {
         scan.kind = TKind::Infinity;
         scan.end = i + (StartsWithWord(text, i, "infinity") ? 8 : 3);
-        return;
+        return true;
     }
-    if (StartsWithWord(text, i, "nan")) {
-        scan.kind = TKind::NaN;
-        scan.end = i + 3;
-        if (scan.end < n && text[scan.end] == '(') {
-            std::size_t j = scan.end + 1;
-            while (j < n && (IsDigit(text[j]) || (Lower(text[j]) >= 'a' && Lower(text[j]) <= 'z') ||
-                             text[j] == '_'))
-                ++j;
-            if (j < n && text[j] == ')')
-                scan.end = j + 1;
-        }
-        return;
+    if (!StartsWithWord(text, i, "nan"))
+        return false;
+    scan.kind = TKind::NaN;
+    scan.end = i + 3;
+    if (scan.end < n && text[scan.end] == '(') {
+        const auto isNanChar = [](char c) {
+            return IsDigit(c) || (Lower(c) >= 'a' && Lower(c) <= 'z') || c == '_';
+        };
+        const std::size_t j = SkipDigits(text, scan.end + 1, isNanChar);
+        if (j < n && text[j] == ')')
+            scan.end = j + 1;
     }
+    return true;
+}
+
+// C syntax past the sign: infinity, NaN, hexadecimal or decimal.
+void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
+    if (ScanSpecial(text, i, scan))
+        return;
+    const std::size_t n = text.size();
     const bool hex = n - i >= 2 && text[i] == '0' && Lower(text[i + 1]) == 'x' &&
                      ((i + 2 < n && IsHexDigit(text[i + 2])) ||
                       (i + 3 < n && text[i + 2] == separator && IsHexDigit(text[i + 3])));
