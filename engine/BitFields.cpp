@@ -27,6 +27,17 @@ TBitFields SplitBitFields(std::string_view bin, TFloatFormat format) {
 TBitFields DecomposeNumber(const std::string& text, TFloatFormat format) {
     TOptions options;
     options.decimalSeparator = DecimalSeparator;
+    // The lean path first: a number, then nothing but blanks.
+    const char* end = text.data() + text.size();
+    const TFromCharsResult read = FromChars(text.data(), end, format, options);
+    if (read.failure == fkNone) {
+        const char* rest = read.ptr;
+        while (rest != end && *rest == ' ')
+            ++rest;
+        if (rest == end)
+            return FieldsOf(read.pattern);
+    }
+    // Convert names the failure and says why.
     const TConversion conversion = Convert(text, format, options);
     switch (conversion.failure) {
         case fkNone:

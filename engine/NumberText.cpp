@@ -689,9 +689,20 @@ std::from_chars_result FromCharsInto(const char* first, const char* last, T& val
                                      TFloatFormat format, const TOptions& options) {
     const TFromCharsResult r = FromChars(first, last, format, options);
     if (r.ec == std::errc()) {
-        const TStoredBytes bytes = r.pattern.bytes();
         static_assert(std::numeric_limits<T>::is_iec559 || sizeof(T) >= 10, "an IEEE-754 type");
-        std::memcpy(&value, bytes.data(), std::min(sizeof value, bytes.size()));
+        // float and double: the pattern's word, in the machine's own order.
+        if constexpr (sizeof(T) == 4) {
+            const auto bits = static_cast<std::uint32_t>(r.pattern.low());
+            std::memcpy(&value, &bits, sizeof value);
+        } else if constexpr (sizeof(T) == 8) {
+            const std::uint64_t bits = r.pattern.low();
+            std::memcpy(&value, &bits, sizeof value);
+        } else {
+            // long double: x87 extended (10 bytes and padding) or binary128,
+            // little-endian on the machines that have them.
+            const TStoredBytes bytes = r.pattern.bytes();
+            std::memcpy(&value, bytes.data(), std::min(sizeof value, bytes.size()));
+        }
     }
     return {r.ptr, r.ec};
 }
