@@ -215,13 +215,15 @@ TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding roun
     }
     if (kept == 0 || p > 64)  // zero, or binary128 below its subnormal range
         return {PackExact(format, value.negative, 0, kept, quantum), false};
-    if (BeyondLargest(layout, kept, quantum)) {
-        const TPattern masked = TowardZero(rounding, value.negative)
-                                    ? LargestFinite(format, value.negative)
-                                    : Infinity(format, value.negative);
-        return {masked, true};
-    }
+    if (BeyondLargest(layout, kept, quantum))
+        return MaskedOverflow(format, value.negative, rounding);
     return {PackExact(format, value.negative, 0, kept, quantum), false};
+}
+
+TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) {
+    return {TowardZero(rounding, negative) ? LargestFinite(format, negative)
+                                           : Infinity(format, negative),
+            true};
 }
 
 TBinary BinaryOf(const TExtended& value) {

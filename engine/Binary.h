@@ -50,6 +50,10 @@ TPattern Infinity(TFloatFormat format, bool negative);
 TPattern QuietNaN(TFloatFormat format, bool negative);
 TPattern LargestFinite(TFloatFormat format, bool negative);
 
+// The x87's masked response to overflow: an infinity of the sign (E4M3: its
+// NaN), or the largest finite value where the direction rounds toward zero.
+TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding);
+
 // Whether rounding in this direction turns a value of this sign toward zero.
 inline bool TowardZero(TRounding rounding, bool negative) {
     return rounding == rdTowardZero || (rounding == rdDown && !negative) ||

@@ -411,10 +411,7 @@ TRounded RoundStraight(const TScan& scan, const TDecimal& decimal, TFloatFormat 
         return detail::RoundToFormat(zero, format, rounding);
     switch (RangeOf(scan, decimal)) {
         case Range::Above: {
-            const bool towardZero = detail::TowardZero(rounding, scan.negative);
-            return {towardZero ? detail::LargestFinite(format, scan.negative)
-                               : detail::Infinity(format, scan.negative),
-                    true};
+            return detail::MaskedOverflow(format, scan.negative, rounding);
         }
         case Range::Below:
             return detail::RoundToFormat(
@@ -430,22 +427,14 @@ TRounded RoundStraight(const TScan& scan, const TDecimal& decimal, TFloatFormat 
         const int p = layout.precision();
         const MpfrResult r =
             RoundWithMpfr(exact, p, 3 - layout.bias() - p, layout.bias() + 1, mode, true);
-        if (r.overflow) {
-            const bool towardZero = detail::TowardZero(rounding, scan.negative);
-            return {towardZero ? detail::LargestFinite(format, scan.negative)
-                               : detail::Infinity(format, scan.negative),
-                    true};
-        }
+        if (r.overflow)
+            return detail::MaskedOverflow(format, scan.negative, rounding);
         return {detail::PackExact(format, scan.negative, r.high, r.low, r.exponent), false};
     }
     if (format == ffExtended) {
         const std::optional<TExtended> value = ToExtended(scan, rounding);
-        if (!value) {
-            const bool towardZero = detail::TowardZero(rounding, scan.negative);
-            return {towardZero ? detail::LargestFinite(format, scan.negative)
-                               : detail::Infinity(format, scan.negative),
-                    true};
-        }
+        if (!value)
+            return detail::MaskedOverflow(format, scan.negative, rounding);
         return {ToPattern(*value), false};
     }
     // Narrower formats: MPFR truncates to 64 bits with no limit on the
@@ -667,9 +656,7 @@ TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat for
     } else {
         result.ec = std::errc::result_out_of_range;
         result.failure = fkBeyondExtended;
-        result.pattern = detail::TowardZero(options.rounding, scan.negative)
-                             ? detail::LargestFinite(format, scan.negative)
-                             : detail::Infinity(format, scan.negative);
+        result.pattern = detail::MaskedOverflow(format, scan.negative, options.rounding).pattern;
         return result;
     }
     const TRounded stored = detail::Narrow(intermediate, format, options.rounding);
