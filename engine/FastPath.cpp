@@ -55,7 +55,9 @@
 // After rounding, sig + 1 may carry out of 64 bits (a value just below a power
 // of two rounding up to it): then the significand is 2^63 and the exponent one
 // more. Results that would be subnormal (the quantum differs there) or beyond
-// the extended range are std::nullopt.
+// the extended range are std::nullopt, and so is a value at least as large as
+// the largest finite one, whose rounding depends on how the caller treats an
+// overflow.
 #include "FastPath.h"
 
 #include <array>
@@ -208,6 +210,8 @@ std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64
     std::int64_t x = (wide ? 128 : 127) + (FloorLog2OfFive(q) - 127) + q - z;
     if (x + kFractionBits + TExtended::kBias < 1)
         return std::nullopt;  // subnormal, or it might be
+    if (x + kFractionBits + TExtended::kBias == TExtended::kMaxExponent && sig == ~std::uint64_t{0})
+        return std::nullopt;  // at or past the largest finite value (no short decimal is it)
 
     const bool exact = q >= 0 && q <= kExactMaxExponent10;  // f = 0 in (1)
     const bool away = (rounding == rdUp && !negative) || (rounding == rdDown && negative);

@@ -26,7 +26,8 @@ inline constexpr std::int64_t kExactMaxExponent10 = 55;
 // digits * 10^exponent10 with the given sign, rounded to the extended format
 // in `rounding` (directed modes apply to the signed value), when that can be
 // decided quickly; std::nullopt when the caller must take the exact (MPFR)
-// path: the result would be subnormal or beyond the extended range, or the
+// path: the result would be subnormal or beyond the extended range (a value
+// past the largest finite one gives nothing in every direction), or the
 // value lies too close to a rounding boundary for the 128-bit table to tell
 // (about one value in 2^62, and never within kExact*Exponent10).
 // 0 < digits < 10^19 (at most 19 significant decimal digits).

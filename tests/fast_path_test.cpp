@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfenv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -200,12 +200,11 @@ protected:
         }
         const std::optional<TExtended> expected = Expected(d, rounding, text);
         if (!expected) {
-            // Subnormal or beyond the range: only nothing will do, or, in
-            // directed rounding, the largest finite value.
-            if (fast && fast->exponent != TExtended::kMaxExponent) {
+            // Subnormal or beyond the range: FastExtended must leave it.
+            if (fast) {
                 ++tally.wrong;
                 ADD_FAILURE() << Text(d) << " " << Name(rounding)
-                              << ": a normal answer where the reference has none: "
+                              << ": an answer where the reference has no normal value: "
                               << testing::PrintToString(*fast);
             }
             return;
@@ -307,6 +306,7 @@ const Row kRows[] = {
     {{false, 1189731495357231765u, 4914}, rdNearest, Ext(false, 32766, ~0ull)},
     {{false, 1189731495357231765u, 4914}, rdDown, Ext(false, 32766, 0xFFFFFFFFFFFFFFFEu)},
     {{false, 1189731495357231766u, 4914}, rdNearest, std::nullopt},
+    {{false, 1189731495357231766u, 4914}, rdDown, std::nullopt},
     {{false, 2, 4932}, rdNearest, std::nullopt},
     {{false, 1, 4933}, rdNearest, std::nullopt},
     {{false, 3362103143112093507u, -4950}, rdNearest, Ext(false, 1, 0x8000000000000002u)},
@@ -314,6 +314,10 @@ const Row kRows[] = {
     {{false, 1, -4940}, rdNearest, std::nullopt},
     {{false, 1, -4951}, rdNearest, std::nullopt},
 };
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << Text(row.decimal) << " " << Name(row.rounding);
+}
 
 class FastPathRows : public testing::TestWithParam<Row> {};
 
