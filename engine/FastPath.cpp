@@ -152,8 +152,8 @@ inline bool Less(const TUint128& a, const TUint128& b) {
 std::optional<int> CompareExactly(std::uint64_t digits, int q, std::int64_t y,
                                   const TUint128& cFives) {
     // v = digits / (5^-q * 2^-q), so v <=> c * 2^y  <=>  digits * 2^t <=> c * 5^-q
-    // with t = q - y. A boundary next to v has y <= log2(v) - 63 =
-    // log2(digits) + q log2(10) - 63 < q + 1, so t > 0 always.
+    // with t = q - y. A boundary next to v has y <= log2(v) - 63 <
+    // 1 + q log2(10) (digits < 2^64), so t > -1 - q (log2(10) - 1) > 1.
     const std::int64_t t = q - y;
     const int bits = 64 - std::countl_zero(digits);
     if (t <= 0)
