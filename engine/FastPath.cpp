@@ -171,6 +171,39 @@ std::optional<int> CompareExactly(std::uint64_t digits, int q, std::int64_t y,
     return Less(shifted, cFives) ? -1 : 1;
 }
 
+// The ulps to add to sig when the truncated product could not decide, for
+// -27 <= q < 0: v compared exactly with the midpoint (to nearest) or the next
+// value (directed) after sig * 2^x.
+template <bool kPortable>
+[[gnu::noinline]] std::optional<unsigned> ResolveExactly(std::uint64_t digits, int q,
+                                                         std::uint64_t sig, std::int64_t x,
+                                                         TRounding rounding, bool away) {
+    const std::uint64_t five = kSmallFives[static_cast<std::size_t>(-q)];
+    const TUint128 sigFives = Multiply<kPortable>(sig, five);
+    TUint128 cFives;
+    std::int64_t y = x;
+    if (rounding == rdNearest) {
+        // (2 sig + 1) * 5^-q, the midpoint (2 sig + 1) * 2^(x - 1).
+        cFives = {(sigFives.high << 1) | (sigFives.low >> 63), sigFives.low << 1};
+        y = x - 1;
+    } else {
+        cFives = sigFives;  // (sig + 1) * 5^-q, the next value (sig + 1) * 2^x
+    }
+    cFives.low += five;
+    cFives.high += cFives.low < five ? 1 : 0;
+    const std::optional<int> compared = CompareExactly(digits, q, y, cFives);
+    if (!compared)
+        return std::nullopt;
+    const int side = *compared;
+    if (rounding == rdNearest)
+        return side > 0 || (side == 0 && (sig & 1) != 0) ? 1u : 0u;
+    if (side < 0)
+        return away ? 1u : 0u;
+    if (side == 0)
+        return 1u;          // v is the next value itself
+    return away ? 2u : 1u;  // v lies just past the next value
+}
+
 template <bool kPortable>
 std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64_t exponent10,
                                  TRounding rounding) {
@@ -192,95 +225,65 @@ std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64
     const std::uint64_t p1 = low.high + high.low;
     const std::uint64_t p2 = high.high + (p1 < low.high ? 1 : 0);
 
-    // sig, the fraction F and the error bound E of (2).
-    const bool wide = (p2 & kTopBit) != 0;  // s = 128
-    std::uint64_t sig = 0;
-    TUint128 fraction;
-    TUint128 error;
-    if (wide) {
-        sig = p2;
-        fraction = {p1, p0};
-        error = {0, w};
-    } else {
-        sig = (p2 << 1) | (p1 >> 63);
-        fraction = {(p1 << 1) | (p0 >> 63), p0 << 1};
-        error = {w >> 63, w << 1};
-    }
+    // sig, the fraction F and the error bound E of (2), shifted by one bit
+    // when P has 191 bits (without a branch: which one it is varies at random).
+    const int narrow = static_cast<int>(1 - (p2 >> 63));  // s = 128 - narrow
+    std::uint64_t sig = (p2 << narrow) | (p1 >> 63 >> (1 - narrow));
+    const TUint128 fraction{(p1 << narrow) | (p0 >> 63 >> (1 - narrow)), p0 << narrow};
+    const TUint128 error{w >> 63 >> (1 - narrow), w << narrow};
     // v ~ sig * 2^x.
-    std::int64_t x = (wide ? 128 : 127) + (FloorLog2OfFive(q) - 127) + q - z;
+    std::int64_t x = (128 - narrow) + (FloorLog2OfFive(q) - 127) + q - z;
     if (x + kFractionBits + TExtended::kBias < 1)
         return std::nullopt;  // subnormal, or it might be
     if (x + kFractionBits + TExtended::kBias == TExtended::kMaxExponent && sig == ~std::uint64_t{0})
         return std::nullopt;  // at or past the largest finite value (no short decimal is it)
 
+    // The decisions below are combined without branches where they depend on
+    // the digits (they are unpredictable); only the rare ambiguity branches.
     const bool exact = q >= 0 && q <= kExactMaxExponent10;  // f = 0 in (1)
     const bool away = (rounding == rdUp && !negative) || (rounding == rdDown && negative);
-    // F + E, and whether it passed 2^128.
-    const TUint128 reach{fraction.high + error.high + (fraction.low + error.low < fraction.low),
-                         fraction.low + error.low};
-    const bool reachCarried = Less(reach, fraction);
+    const bool atLeastHalf = (fraction.high & kTopBit) != 0;
+    const bool isHalf = (fraction.high == kTopBit) & (fraction.low == 0);
+    const bool anyFraction = (fraction.high | fraction.low) != 0;
+    // F + E, and whether it passes H and 2^128.
+    const std::uint64_t reachLow = fraction.low + error.low;
+    const std::uint64_t reachHigh = fraction.high + error.high + (reachLow < fraction.low ? 1 : 0);
+    const bool reachCarried =
+        (reachHigh < fraction.high) | ((reachHigh == fraction.high) & (reachLow < fraction.low));
+    const bool reachPastHalf =
+        reachCarried | (reachHigh > kTopBit) | ((reachHigh == kTopBit) & (reachLow != 0));
+    const bool reachPastOne = reachCarried & ((reachHigh | reachLow) != 0);
 
-    int increments = 0;  // 0, 1 or 2 ulps added to sig
+    unsigned increments = 0;  // ulps added to sig
     bool ambiguous = false;
     if (rounding == rdNearest) {
-        const bool atLeastHalf = (fraction.high & kTopBit) != 0;
-        if (exact) {
-            const bool isHalf = fraction.high == kTopBit && fraction.low == 0;
-            increments = (atLeastHalf && !isHalf) || (isHalf && (sig & 1) != 0) ? 1 : 0;
-        } else if (atLeastHalf) {
-            increments = 1;
-        } else if (!reachCarried &&
-                   (reach.high < kTopBit || (reach.high == kTopBit && reach.low == 0))) {
-            increments = 0;
-        } else {
-            ambiguous = true;
-        }
+        increments = exact ? (atLeastHalf & !isHalf) | (isHalf & ((sig & 1) != 0)) : atLeastHalf;
+        ambiguous = !exact & !atLeastHalf & reachPastHalf;
     } else {
-        if (exact) {
-            increments = away && (fraction.high != 0 || fraction.low != 0) ? 1 : 0;
-        } else if (!reachCarried || (reach.high == 0 && reach.low == 0)) {
-            increments = away ? 1 : 0;
-        } else {
-            ambiguous = true;
-        }
+        increments = away & (!exact | anyFraction);
+        ambiguous = !exact & reachPastOne;
     }
-
     if (ambiguous) {
         if (q < kExactMinExponent10 || q > 0)
             return std::nullopt;  // the fallback: MPFR decides
-        const std::uint64_t five = kSmallFives[static_cast<std::size_t>(-q)];
-        const TUint128 sigFives = Multiply<kPortable>(sig, five);
-        TUint128 cFives;
-        std::int64_t y = x;
-        if (rounding == rdNearest) {
-            // (2 sig + 1) * 5^-q, the midpoint (2 sig + 1) * 2^(x - 1).
-            cFives = {(sigFives.high << 1) | (sigFives.low >> 63), sigFives.low << 1};
-            y = x - 1;
-        } else {
-            cFives = sigFives;  // (sig + 1) * 5^-q, the next value (sig + 1) * 2^x
-        }
-        cFives.low += five;
-        cFives.high += cFives.low < five ? 1 : 0;
-        const std::optional<int> compared = CompareExactly(digits, q, y, cFives);
-        if (!compared)
+        const std::optional<unsigned> resolved =
+            ResolveExactly<kPortable>(digits, q, sig, x, rounding, away);
+        if (!resolved)
             return std::nullopt;
-        const int side = *compared;
-        if (rounding == rdNearest) {
-            increments = side > 0 || (side == 0 && (sig & 1) != 0) ? 1 : 0;
-        } else if (side < 0) {
-            increments = away ? 1 : 0;
-        } else if (side == 0) {
-            increments = 1;  // v is the next value itself
-        } else {
-            increments = away ? 2 : 1;  // v lies just past the next value
+        for (increments = *resolved; increments > 1; --increments) {
+            if (++sig == 0) {
+                sig = kTopBit;
+                ++x;
+            }
         }
     }
 
-    for (; increments > 0; --increments) {
-        if (++sig == 0) {  // carried out of 64 bits: a power of two
-            sig = kTopBit;
-            ++x;
-        }
+    // One ulp at most is left; a loop here would mispredict on every other
+    // text.
+    sig += increments;
+    if (sig < increments) {  // carried out of 64 bits: a power of two
+        sig = kTopBit;
+        ++x;
     }
     const std::int64_t biased = x + kFractionBits + TExtended::kBias;
     if (biased > TExtended::kMaxExponent)
