@@ -178,6 +178,28 @@ struct ShortDecimal {
     std::int64_t exponent10 = 0;
 };
 
+// Eight digits at once, when the next eight characters are all digits (the
+// bytes read as one little-endian word).
+bool ReadEightDigits(const char* p, const char* end, std::uint64_t& value) {
+    if (end - p < 8)
+        return false;
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, p, 8);
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    const std::uint64_t high = chunk & 0xF0F0F0F0F0F0F0F0u;
+    const std::uint64_t carry = ((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4;
+    if ((high | carry) != 0x3333333333333333u)
+        return false;
+    chunk -= 0x3030303030303030u;
+    chunk = chunk * 10 + (chunk >> 8);  // pairs of digits
+    chunk = (((chunk & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((chunk >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+    value = value * 100000000u + (chunk & 0xFFFFFFFFu);
+    return true;
+}
+
 std::optional<ShortDecimal> ReadShort(const char* p, const char* end) {
     ShortDecimal d;
     if (p != end && (*p == '-' || *p == '+'))
@@ -189,6 +211,10 @@ std::optional<ShortDecimal> ReadShort(const char* p, const char* end) {
     bool tail = false;  // a non-zero digit past the 19th
     while (p != end && *p == '0')
         ++p;
+    while (count <= 11 && ReadEightDigits(p, end, d.digits)) {
+        p += 8;
+        count += 8;
+    }
     for (; p != end && isDigit(*p); ++p) {
         if (count < 19) {
             d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
@@ -203,6 +229,11 @@ std::optional<ShortDecimal> ReadShort(const char* p, const char* end) {
         if (count == 0) {
             for (; p != end && *p == '0'; ++p)
                 --scale;
+        }
+        while (count <= 11 && ReadEightDigits(p, end, d.digits)) {
+            p += 8;
+            count += 8;
+            scale -= 8;
         }
         for (; p != end && isDigit(*p); ++p) {
             if (count < 19) {
