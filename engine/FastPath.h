@@ -17,9 +17,8 @@ namespace floatformats::detail {
 inline constexpr std::int64_t kFastMinExponent10 = -4950;
 inline constexpr std::int64_t kFastMaxExponent10 = 4932;
 
-// Within these powers of ten every normal result is decided exactly (a tie
-// too), so FastExtended gives std::nullopt there only for a result that is
-// subnormal or beyond the extended range.
+// Within these powers of ten every result is decided exactly (a tie too):
+// FastExtended always answers there.
 inline constexpr std::int64_t kExactMinExponent10 = -27;
 inline constexpr std::int64_t kExactMaxExponent10 = 55;
 
@@ -30,7 +29,8 @@ inline constexpr std::int64_t kExactMaxExponent10 = 55;
 // past the largest finite one gives nothing in every direction), or the
 // value lies too close to a rounding boundary for the 128-bit table to tell
 // (about one value in 2^62, and never within kExact*Exponent10).
-// 0 < digits < 10^19 (at most 19 significant decimal digits).
+// 0 < digits < 10^19 (at most 19 significant decimal digits); digits == 0
+// gives a zero of the sign.
 std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::int64_t exponent10,
                                       TRounding rounding);
 

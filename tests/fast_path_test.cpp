@@ -441,8 +441,8 @@ TEST_P(FastPathTest, AgreesOnRandomTexts) {
 }
 
 // The borders of 19 digits: the smallest and largest 19-digit numbers and
-// their neighbours, and 20-digit texts that are 19 digits and a final zero or
-// a leading one, read by the reference as written.
+// their neighbours, and the 20-digit texts of the same value (a final zero or
+// a leading zero added), read by the reference as written.
 TEST_P(FastPathTest, AgreesAtTheNineteenDigitBorder) {
     std::mt19937_64 rng(19);
     Tally tally;
@@ -609,9 +609,7 @@ TEST_P(FastPathTest, HardCasesFallBackOrAreRight) {
     Tally tally;
     constexpr int kFixedBits = 256;  // 10^k / 2^c to 2^-256: plenty for denominators < 2^64
     Mpz num, den, a, tmp, p0, q0, p1, q1, p2, q2;
-    const int stride = GetParam() == Reference::Mpfr ? 1 : 3;
-    for (std::int64_t k = detail::kFastMinExponent10; k <= detail::kFastMaxExponent10;
-         k += stride) {
+    for (std::int64_t k = detail::kFastMinExponent10; k <= detail::kFastMaxExponent10; ++k) {
         const auto c0 =
             static_cast<std::int64_t>(std::floor(static_cast<double>(k) * 3.321928094887362));
         for (std::int64_t c = c0 - 1; c <= c0; ++c) {
