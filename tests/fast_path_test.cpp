@@ -554,24 +554,39 @@ TEST_P(FastPathTest, AgreesNearMidpointsAtEveryPowerOfTen) {
 // range, with d of 19 digits; the direction and sign vary with n.
 TEST_P(FastPathTest, RoundsUpToEveryPowerOfTwo) {
     Tally tally;
-    Mpz num, den, d;
+    int carries = 0;
+    Mpz num, den, d, rest;
     for (std::int64_t n = 1 - TExtended::kBias; n <= TExtended::kBias; ++n) {
         // 2^n / 10^k in [10^18, 10^19)
         const std::int64_t k =
             static_cast<std::int64_t>(std::floor(static_cast<double>(n) * 0.30102999566398120)) -
             18;
         PowerFraction(num.get(), den.get(), n, -k);
-        mpz_fdiv_q(d.get(), num.get(), den.get());
+        mpz_fdiv_qr(d.get(), rest.get(), num.get(), den.get());
         const std::uint64_t below = GetU64(d.get());
         const bool negative = (n & 1) != 0;
         const TRounding rounding = kRoundings[static_cast<std::size_t>((n >> 1) & 3)];
-        // below * 10^k <= 2^n < (below + 1) * 10^k
-        Check({negative, below, k}, rounding, tally);
+        // below * 10^k <= 2^n < (below + 1) * 10^k. Away from zero and to
+        // nearest, below rounds up to 2^n when it lies within an ulp (half an
+        // ulp) of it: at some of the powers, as close as 19 digits come.
+        const TRounding away = negative ? rdDown : rdUp;
+        for (TRounding r : {rdNearest, away})
+            Check({negative, below, k}, r, tally);
+        if (rounding != rdNearest && rounding != away)
+            Check({negative, below, k}, rounding, tally);
         Check({negative, below + 1, k}, rounding, tally);
-        Check({negative, below, k}, rounding == rdNearest ? rdUp : rdNearest, tally);
+        // Count the decimals strictly below 2^n that rounded up to it.
+        const TExtended power =
+            Ext(negative, static_cast<std::uint16_t>(n + TExtended::kBias), kOne);
+        if (mpz_sgn(rest.get()) != 0) {
+            for (TRounding r : {rdNearest, away})
+                carries += FastExtended(negative, below, k, r) == power ? 1 : 0;
+        }
     }
     Report("next to powers of two", tally);
+    std::printf("  %d times a decimal below a power of two rounded up to it\n", carries);
     EXPECT_EQ(tally.wrong, 0);
+    EXPECT_GT(carries, 8000);
 }
 
 // The same edge with random digit counts, offsets and directions.
