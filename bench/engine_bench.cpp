@@ -2,17 +2,32 @@
 // short texts most input has, on a mix of shapes, on a text of a million
 // digits, and on hard texts of 10 and 100 MB (a tie of the extended format,
 // a long run of zeros, and a final 1), with their peak memory.
+//
+// Then the quick first rounding (FastExtended, with the digit reading a
+// caller does) next to DecomposeNumber, strtold plus a cast, the same and the
+// four strings, and std::from_chars, on real data (canada.txt and mesh.txt
+// from ../shared/bench-data beside the source tree) and on the short texts;
+// each repeated, with the minimum and median per text and their ratios to
+// FastExtended printed at the end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <floatformats/BitFields.h>
+
+#include "../engine/FastPath.h"
 
 using namespace floatformats;
 
@@ -151,6 +166,331 @@ void BM_DecomposeHardText(benchmark::State& state) {
 }
 BENCHMARK(BM_DecomposeHardText)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// ------------------------------------------------------------ FastExtended
+
+// A decimal as FastExtended takes it, read the way a caller would: sign,
+// digits with one '.', an optional exponent; leading zeros skipped, trailing
+// zeros past 19 digits moved into the exponent. Nothing when the text has
+// more than 19 significant digits or another shape.
+struct ShortDecimal {
+    bool negative = false;
+    std::uint64_t digits = 0;
+    std::int64_t exponent10 = 0;
+};
+
+// Eight digits at once, when the next eight characters are all digits (the
+// bytes read as one little-endian word).
+bool ReadEightDigits(const char* p, const char* end, std::uint64_t& value) {
+    if (end - p < 8)
+        return false;
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, p, 8);
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    const std::uint64_t high = chunk & 0xF0F0F0F0F0F0F0F0u;
+    const std::uint64_t carry = ((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4;
+    if ((high | carry) != 0x3333333333333333u)
+        return false;
+    chunk -= 0x3030303030303030u;
+    chunk = chunk * 10 + (chunk >> 8);  // pairs of digits
+    chunk = (((chunk & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((chunk >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+    value = value * 100000000u + (chunk & 0xFFFFFFFFu);
+    return true;
+}
+
+std::optional<ShortDecimal> ReadShort(const char* p, const char* end) {
+    ShortDecimal d;
+    if (p != end && (*p == '-' || *p == '+'))
+        d.negative = *p++ == '-';
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* const start = p;
+    int count = 0;  // significant digits kept, at most 19
+    std::int64_t scale = 0;
+    bool tail = false;  // a non-zero digit past the 19th
+    while (p != end && *p == '0')
+        ++p;
+    while (count <= 11 && ReadEightDigits(p, end, d.digits)) {
+        p += 8;
+        count += 8;
+    }
+    for (; p != end && isDigit(*p); ++p) {
+        if (count < 19) {
+            d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++count;
+        } else {
+            tail |= *p != '0';
+            ++scale;
+        }
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        if (count == 0) {
+            for (; p != end && *p == '0'; ++p)
+                --scale;
+        }
+        while (count <= 11 && ReadEightDigits(p, end, d.digits)) {
+            p += 8;
+            count += 8;
+            scale -= 8;
+        }
+        for (; p != end && isDigit(*p); ++p) {
+            if (count < 19) {
+                d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
+                ++count;
+                --scale;
+            } else {
+                tail |= *p != '0';
+            }
+        }
+    }
+    if (tail || p == start || (p == start + 1 && *start == '.'))
+        return std::nullopt;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negative = false;
+        if (p != end && (*p == '-' || *p == '+'))
+            negative = *p++ == '-';
+        std::int64_t exponent = 0;
+        for (; p != end && isDigit(*p) && exponent < 100000; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        scale += negative ? -exponent : exponent;
+    }
+    if (p != end)
+        return std::nullopt;
+    d.exponent10 = scale;
+    return d;
+}
+
+std::optional<TExtended> FastText(const std::string& text, TRounding rounding = rdNearest) {
+    const std::optional<ShortDecimal> d = ReadShort(text.data(), text.data() + text.size());
+    if (!d)
+        return std::nullopt;
+    if (d->digits == 0)
+        return TExtended{d->negative, 0, 0};
+    return detail::FastExtended(d->negative, d->digits, d->exponent10, rounding);
+}
+
+std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// Texts per benchmark, by name, for the per-text figures.
+std::map<std::string, std::size_t>& TextCounts() {
+    static std::map<std::string, std::size_t> counts;
+    return counts;
+}
+
+void FastExtendedRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    for (auto _ : state) {
+        for (const std::string& text : *texts)
+            benchmark::DoNotOptimize(FastText(text));
+    }
+    Texts(state, *texts);
+}
+
+// FastExtended alone, on decimals read beforehand.
+void FastExtendedParsedRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    std::vector<ShortDecimal> decimals;
+    for (const std::string& text : *texts) {
+        if (auto d = ReadShort(text.data(), text.data() + text.size()); d && d->digits != 0)
+            decimals.push_back(*d);
+    }
+    for (auto _ : state) {
+        for (const ShortDecimal& d : decimals) {
+            benchmark::DoNotOptimize(
+                detail::FastExtended(d.negative, d.digits, d.exponent10, rdNearest));
+        }
+    }
+    Texts(state, *texts);
+}
+
+void FastExtendedToDoubleRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    for (auto _ : state) {
+        for (const std::string& text : *texts) {
+            const std::optional<TExtended> value = FastText(text);
+            benchmark::DoNotOptimize(value ? StoreBits(*value, ffDouble) : 0);
+        }
+    }
+    Texts(state, *texts);
+}
+
+void DecomposeRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    for (auto _ : state) {
+        for (const std::string& text : *texts)
+            benchmark::DoNotOptimize(DecomposeNumber(text, ffDouble));
+    }
+    Texts(state, *texts);
+}
+
+void StrtoldRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    for (auto _ : state) {
+        for (const std::string& text : *texts)
+            benchmark::DoNotOptimize(static_cast<double>(std::strtold(text.c_str(), nullptr)));
+    }
+    Texts(state, *texts);
+}
+
+void StrtoldAndStringsRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    for (auto _ : state) {
+        for (const std::string& text : *texts)
+            benchmark::DoNotOptimize(
+                StringsOf(static_cast<double>(std::strtold(text.c_str(), nullptr))));
+    }
+    Texts(state, *texts);
+}
+
+void FromCharsRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    for (auto _ : state) {
+        for (const std::string& text : *texts) {
+            double value = 0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    Texts(state, *texts);
+}
+
+struct Method {
+    const char* name;
+    void (*run)(benchmark::State&, const std::vector<std::string>*);
+};
+
+constexpr Method kMethods[] = {
+    {"FastExtended", FastExtendedRun},
+    {"FastExtended+StoreBits", FastExtendedToDoubleRun},
+    {"FastExtended(read before)", FastExtendedParsedRun},
+    {"DecomposeNumber", DecomposeRun},
+    {"strtold+cast", StrtoldRun},
+    {"strtold+cast+strings", StrtoldAndStringsRun},
+    {"from_chars", FromCharsRun},
+};
+
+constexpr int kRepetitions = 7;
+
+void RegisterSideBySide(const std::string& set, const std::vector<std::string>* texts) {
+    for (const Method& method : kMethods) {
+        const std::string name = set + "/" + method.name;
+        TextCounts()[name] = texts->size();
+        benchmark::RegisterBenchmark(name.c_str(), method.run, texts)
+            ->Repetitions(kRepetitions)
+            ->ComputeStatistics(
+                "min",
+                [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+            ->ReportAggregatesOnly(true);
+    }
+}
+
+// How often FastExtended leaves a text to the exact path, in each direction;
+// and, to nearest, whether each answer is the engine's own (StrToFloat).
+void PrintFallbacks(const std::string& set, const std::vector<std::string>& texts) {
+    const TRounding roundings[] = {rdNearest, rdTowardZero, rdDown, rdUp};
+    std::size_t unread = 0;
+    std::size_t differ = 0;
+    for (const std::string& text : texts) {
+        unread += ReadShort(text.data(), text.data() + text.size()) ? 0 : 1;
+        const std::optional<TExtended> fast = FastText(text);
+        differ += fast && *fast != StrToFloat(text) ? 1 : 0;
+    }
+    std::printf("%s: %zu texts, %zu of more than 19 digits, %zu differing from StrToFloat;\n ",
+                set.c_str(), texts.size(), unread, differ);
+    for (TRounding rounding : roundings) {
+        std::size_t left = 0;
+        for (const std::string& text : texts)
+            left += FastText(text, rounding) ? 0 : 1;
+        std::printf(" %zu left to the exact path (%.4f%%)%s", left,
+                    100.0 * static_cast<double>(left) / static_cast<double>(texts.size()),
+                    rounding == rdUp ? "\n" : ",");
+    }
+}
+
+// The console output, and at the end a table of CPU nanoseconds per text (the
+// minimum and the median of the repetitions; CPU time, so that other work on
+// a shared machine counts less) with their ratio to FastExtended.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate)
+                continue;
+            const auto count = TextCounts().find(run.run_name.function_name);
+            if (count == TextCounts().end() || count->second == 0)
+                continue;
+            const double ns = run.GetAdjustedCPUTime() /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9 /
+                              static_cast<double>(count->second);
+            if (run.aggregate_name == "min")
+                figures_[run.run_name.function_name].min = ns;
+            if (run.aggregate_name == "median")
+                figures_[run.run_name.function_name].median = ns;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (figures_.empty())
+            return;
+        std::printf("\n%-40s %10s %10s %8s %8s\n", "ns per text", "min", "median", "x min",
+                    "x median");
+        for (const auto& [name, figure] : figures_) {
+            const std::string set = name.substr(0, name.find('/'));
+            const auto base = figures_.find(set + "/FastExtended");
+            const Figure reference = base != figures_.end() ? base->second : figure;
+            std::printf("%-40s %10.2f %10.2f %8.2f %8.2f\n", name.c_str(), figure.min,
+                        figure.median, figure.min / reference.min,
+                        figure.median / reference.median);
+        }
+    }
+
+private:
+    struct Figure {
+        double min = 0;
+        double median = 0;
+    };
+    std::map<std::string, Figure> figures_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    // The shared data lies beside the source tree, in ../shared/bench-data.
+    const std::string dataDir = std::string(FPE_SOURCE_DIR) + "/../shared/bench-data/";
+    static std::vector<std::string> canada, mesh;
+    static const std::vector<std::string> shortTexts = ShortTexts();
+    if (auto lines = ReadLines(dataDir + "canada.txt"))
+        canada = std::move(*lines);
+    if (auto lines = ReadLines(dataDir + "mesh.txt"))
+        mesh = std::move(*lines);
+    if (canada.empty() || mesh.empty()) {
+        std::printf("%s: canada.txt or mesh.txt not found; their rows are skipped\n",
+                    dataDir.c_str());
+    }
+    if (!canada.empty()) {
+        PrintFallbacks("canada", canada);
+        RegisterSideBySide("canada", &canada);
+    }
+    if (!mesh.empty()) {
+        PrintFallbacks("mesh", mesh);
+        RegisterSideBySide("mesh", &mesh);
+    }
+    RegisterSideBySide("short", &shortTexts);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

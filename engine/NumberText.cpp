@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Binary.h"
+#include "FastPath.h"
 #include "Multiprecision.h"
 #include "Scan.h"
 
@@ -81,66 +82,13 @@ TDecimal Reduce(const TScan& parsed, std::size_t limit) {
     return decimal;
 }
 
-// The exact path for short texts: at most this many significant digits (so
-// that they fit 64 bits) and a power of ten within +-kShortMaxScale, where
-// D * 5^k, or D / 5^k to 65 bits and more, fits 128-bit integers (5^27 <
-// 2^63). Integer arithmetic only, so every machine gives the same bits.
+// Texts of at most this many significant digits (so that they fit 64 bits)
+// take the quick first rounding of FastPath.h; longer ones, and the rare
+// values it leaves undecided, take MPFR.
 constexpr int kShortMaxDigits = 19;
-constexpr std::int64_t kShortMaxScale = 27;
 
-__extension__ typedef unsigned __int128 Uint128;
-
-// n * 2^e rounded to 64 significant bits in the given direction, as an
-// extended value.
-// n is not zero; sticky says that the true value is a little above n * 2^e.
-TExtended RoundToExtended(bool negative, Uint128 n, std::int64_t e, bool sticky,
-                          TRounding rounding) {
-    const auto top = static_cast<std::uint64_t>(n >> 64);
-    const int bits = top != 0 ? 128 - std::countl_zero(top)
-                              : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
-    const int shift = bits - TExtended::kPrecision;
-    std::uint64_t sig = 0;
-    if (shift <= 0) {
-        assert(!sticky);  // only quotients are sticky, and they have 65 bits or more
-        sig = static_cast<std::uint64_t>(n) << -shift;
-        e += shift;
-    } else {
-        sig = static_cast<std::uint64_t>(n >> shift);
-        const Uint128 rest = n & ((Uint128{1} << shift) - 1);
-        const Uint128 half = Uint128{1} << (shift - 1);
-        const bool inexact = rest != 0 || sticky;
-        bool up = false;
-        switch (rounding) {
-            case rdNearest:
-                up = rest > half || (rest == half && (sticky || (sig & 1) != 0));
-                break;
-            case rdTowardZero:
-                break;
-            case rdDown:
-                up = inexact && negative;
-                break;
-            case rdUp:
-                up = inexact && !negative;
-                break;
-        }
-        if (up) {
-            if (++sig == 0) {  // carried out of 64 bits
-                sig = std::uint64_t{1} << 63;
-                ++e;
-            }
-        }
-        e += shift;
-    }
-    TExtended result;
-    result.negative = negative;
-    // value = sig * 2^e with bit 63 of sig set: biased exponent e + 63 + bias.
-    result.exponent = static_cast<std::uint16_t>(e + kExtendedFractionBits + TExtended::kBias);
-    result.significand = sig;
-    return result;
-}
-
-// The extended value of a short text, exactly rounded with integers; empty
-// when the text is not short, and MPFR must do it.
+// The extended value of a short text by the quick first rounding; empty when
+// the text is not short, or the value needs MPFR.
 std::optional<TExtended> ConvertShort(const TScan& parsed, TRounding rounding) {
     const std::string_view whole = parsed.intDigits;
     const std::string_view fraction = parsed.fracDigits;
@@ -172,21 +120,7 @@ std::optional<TExtended> ConvertShort(const TScan& parsed, TRounding rounding) {
     if (count == 0)
         return result;  // zero
     const std::int64_t scale = parsed.scale + static_cast<std::int64_t>(n - 1 - last);
-    if (scale > kShortMaxScale || scale < -kShortMaxScale)
-        return std::nullopt;
-
-    Uint128 fives = 1;
-    for (std::int64_t i = 0; i < (scale < 0 ? -scale : scale); ++i)
-        fives *= 5;
-    if (scale >= 0)  // digits * 10^k = (digits * 5^k) * 2^k, exactly
-        return RoundToExtended(parsed.negative, digits * fives, scale, false, rounding);
-    // digits / 10^m = (digits * 2^s / 5^m) * 2^(-s-m): the quotient has 65 bits
-    // or more, and a remainder makes the value a little above it.
-    const int s = std::countl_zero(digits) + 64;
-    const Uint128 dividend = Uint128{digits} << s;
-    const Uint128 quotient = dividend / fives;
-    const bool remainder = dividend % fives != 0;
-    return RoundToExtended(parsed.negative, quotient, -s + scale, remainder, rounding);
+    return detail::FastExtended(parsed.negative, digits, scale, rounding);
 }
 
 bool AllZero(std::string_view digits) {

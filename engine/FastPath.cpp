@@ -1,0 +1,323 @@
+// The quick first rounding of a short decimal to the extended format.
+//
+// The value is v = d * 10^q = d * 5^q * 2^q with 0 < d < 10^19. Let
+// w = d * 2^z be d shifted so that its top bit is bit 63 (z leading zeros),
+// and let 5^q = (T + f) * 2^e5, where T is the table's 128-bit integer
+// (2^127 <= T < 2^128), 0 <= f < 1 and e5 = floor(log2(5^q)) - 127. Then
+//
+//     v = Z * 2^(e5 + q - z),   Z = w * (T + f),
+//
+// and the 192-bit integer P = w * T, computed exactly from two 64 x 64-bit
+// products, is the truncated product:
+//
+//     P <= Z < P + w,   and P = Z exactly when f = 0 (0 <= q <= 55).     (1)
+//
+// Since 2^63 <= w < 2^64 and 2^127 <= T < 2^128, 2^190 <= P < 2^192. Let s be
+// 128 when P has 192 bits and 127 when it has 191. The candidate significand
+// is sig = floor(P / 2^s), 64 bits with bit 63 set, and the rest is scaled to
+// a 128-bit fraction F = (P mod 2^s) * 2^(128 - s) of one unit in its last
+// place (ulp). By (1) the true fraction F* = (Z - sig * 2^s) * 2^(128 - s) obeys
+//
+//     F <= F* < F + E,   E = w * 2^(128 - s) <= 2^65,                     (2)
+//
+// and F < F* when f > 0. F* may reach 2^128 or more: then the true truncated
+// significand is sig + 1 (a carry out of the fraction).
+//
+// To nearest: the half of an ulp is H = 2^127.
+//   - F >= H: F* > H, so v lies above the midpoint after sig: sig + 1. (If F*
+//     carried past 2^128, the new fraction F* - 2^128 < E < H rounds down to
+//     the same sig + 1.)
+//   - F + E <= H: F* < H: sig.
+//   - otherwise F < H < F + E: the midpoint lies in the interval (2) and the
+//     truncated product cannot tell on which side v is. Ambiguous.
+// Directed (toward zero, or away from it, by sign and direction):
+//   - F + E <= 2^128: F* lies strictly inside (0, 2^128), so v is not a
+//     value of the format and truncates to sig: sig, or sig + 1 away from zero.
+//   - otherwise the next value (sig + 1) * 2^s lies in the interval (2): v may
+//     reach it or even pass it. Ambiguous.
+// With f = 0 (0 <= q <= 55) F* = F is known exactly and nothing is ambiguous:
+// F compared with H decides, F == H being a tie (to even), and F == 0 an exact
+// value.
+//
+// Resolving the ambiguity. For -27 <= q < 0, 5^-q fits 63 bits, and v is
+// compared exactly with the boundary B = c * 2^y (the midpoint, c = 2 sig + 1,
+// or the next value, c = sig + 1) in 128-bit integers:
+//     v <=> B  <=>  d * 2^(q - y) <=> c * 5^-q,
+// both sides below 2^128. Everywhere else the answer is std::nullopt, and
+// nothing is lost: for q > 55 or q < -27 no such decimal is a value of the
+// format or a midpoint between two of them (which are dyadic with at most 65
+// significant bits), because the odd part of d * 5^q has more than 65 bits
+// (5^28 > 2^65), and for q < -27 v is not dyadic at all (5^28 > 10^19 > d
+// cannot divide out). So the fallback is taken exactly when the interval (2)
+// holds a boundary, which for a random d has probability E / 2^127 or
+// E / 2^128: about 2^-62.
+//
+// After rounding, sig + 1 may carry out of 64 bits (a value just below a power
+// of two rounding up to it): then the significand is 2^63 and the exponent one
+// more. Results that would be subnormal (the quantum differs there) or beyond
+// the extended range are std::nullopt, and so is a value at least as large as
+// the largest finite one, whose rounding depends on how the caller treats an
+// overflow.
+#include "FastPath.h"
+
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <optional>
+
+#if !defined(__SIZEOF_INT128__) && defined(_MSC_VER) && defined(_M_X64)
+#include <intrin.h>
+#endif
+
+namespace floatformats::detail {
+namespace {
+
+#include "FastPathPowers.inc"
+
+static_assert(kMinPower10 == kFastMinExponent10 && kMaxPower10 == kFastMaxExponent10);
+
+// 5^m for the exact comparison, 0 <= m <= 27: 5^27 < 2^63.
+constexpr auto kSmallFives = [] {
+    std::array<std::uint64_t, 28> fives{};
+    std::uint64_t five = 1;
+    for (std::uint64_t& entry : fives) {
+        entry = five;
+        five *= 5;
+    }
+    return fives;
+}();
+static_assert(-kExactMinExponent10 < static_cast<std::int64_t>(kSmallFives.size()));
+static_assert(kSmallFives[27] < (std::uint64_t{1} << 63));
+
+// Bits of the extended significand below its integer bit.
+constexpr int kFractionBits = TExtended::kPrecision - 1;
+
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+inline TUint128 Portable(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kHalf = 0xFFFFFFFFu;
+    const std::uint64_t aLow = a & kHalf;
+    const std::uint64_t aHigh = a >> 32;
+    const std::uint64_t bLow = b & kHalf;
+    const std::uint64_t bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow;
+    const std::uint64_t lowHigh = aLow * bHigh;
+    const std::uint64_t highLow = aHigh * bLow;
+    const std::uint64_t highHigh = aHigh * bHigh;
+    // Below 3 * 2^32: no overflow.
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kHalf) + (highLow & kHalf);
+    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & kHalf)};
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 NativeUint128;
+inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
+    const NativeUint128 product = static_cast<NativeUint128>(a) * b;
+    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+}
+#elif defined(_MSC_VER) && defined(_M_X64)
+inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
+    TUint128 product;
+    product.low = _umul128(a, b, &product.high);
+    return product;
+}
+#else
+inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
+    return Portable(a, b);
+}
+#endif
+
+template <bool kPortable>
+inline TUint128 Multiply(std::uint64_t a, std::uint64_t b) {
+    if constexpr (kPortable)
+        return Portable(a, b);
+    else
+        return Native(a, b);
+}
+
+// floor(log2(5^q)) over the table's range (checked by its generator).
+constexpr int FloorLog2OfFive(int q) {
+    return static_cast<int>((q * kLog2Of5Fixed) >> kLog2Of5Shift);
+}
+
+inline bool Less(const TUint128& a, const TUint128& b) {
+    return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+
+// Where v lies against the boundary c * 2^y, for v = digits * 10^q with
+// -27 <= q < 0: -1 below, 0 on it, 1 above. cFives = c * 5^-q < 2^128.
+// Nothing when the shift is out of the range the proof allows.
+std::optional<int> CompareExactly(std::uint64_t digits, int q, std::int64_t y,
+                                  const TUint128& cFives) {
+    // v = digits / (5^-q * 2^-q), so v <=> c * 2^y  <=>  digits * 2^t <=> c * 5^-q
+    // with t = q - y. A boundary next to v has y <= log2(v) - 63 <
+    // 1 + q log2(10) (digits < 2^64), so t > -1 - q (log2(10) - 1) > 1.
+    const std::int64_t t = q - y;
+    const int bits = 64 - std::countl_zero(digits);
+    if (t <= 0)
+        return std::nullopt;
+    if (bits + t > 128)
+        return 1;
+    TUint128 shifted;
+    if (t >= 64) {
+        shifted = {digits << (t - 64), 0};
+    } else {
+        shifted = {digits >> (64 - t), digits << t};
+    }
+    if (shifted == cFives)
+        return 0;
+    return Less(shifted, cFives) ? -1 : 1;
+}
+
+// The ulps to add to sig when the truncated product could not decide, for
+// -27 <= q < 0: v compared exactly with the midpoint (to nearest) or the next
+// value (directed) after sig * 2^x.
+template <bool kPortable>
+[[gnu::noinline]] std::optional<unsigned> ResolveExactly(std::uint64_t digits, int q,
+                                                         std::uint64_t sig, std::int64_t x,
+                                                         TRounding rounding, bool away) {
+    const std::uint64_t five = kSmallFives[static_cast<std::size_t>(-q)];
+    const TUint128 sigFives = Multiply<kPortable>(sig, five);
+    TUint128 cFives;
+    std::int64_t y = x;
+    if (rounding == rdNearest) {
+        // (2 sig + 1) * 5^-q, the midpoint (2 sig + 1) * 2^(x - 1).
+        cFives = {(sigFives.high << 1) | (sigFives.low >> 63), sigFives.low << 1};
+        y = x - 1;
+    } else {
+        cFives = sigFives;  // (sig + 1) * 5^-q, the next value (sig + 1) * 2^x
+    }
+    cFives.low += five;
+    cFives.high += cFives.low < five ? 1 : 0;
+    const std::optional<int> compared = CompareExactly(digits, q, y, cFives);
+    if (!compared)
+        return std::nullopt;
+    const int side = *compared;
+    if (rounding == rdNearest)
+        return side > 0 || (side == 0 && (sig & 1) != 0) ? 1u : 0u;
+    if (side < 0)
+        return away ? 1u : 0u;
+    if (side == 0)
+        return 1u;          // v is the next value itself
+    return away ? 2u : 1u;  // v lies just past the next value
+}
+
+template <bool kPortable>
+std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                                 TRounding rounding) {
+    TExtended result;
+    result.negative = negative;
+    if (digits == 0)
+        return result;
+    if (exponent10 < kMinPower10 || exponent10 > kMaxPower10)
+        return std::nullopt;
+    const int q = static_cast<int>(exponent10);
+    const int z = std::countl_zero(digits);
+    const std::uint64_t w = digits << z;
+    const std::uint64_t* row = kPowersOfFive[q - kMinPower10];
+
+    // P = w * T in three words p2:p1:p0.
+    const TUint128 high = Multiply<kPortable>(w, row[0]);
+    const TUint128 low = Multiply<kPortable>(w, row[1]);
+    const std::uint64_t p0 = low.low;
+    const std::uint64_t p1 = low.high + high.low;
+    const std::uint64_t p2 = high.high + (p1 < low.high ? 1 : 0);
+
+    // sig, the fraction F and the error bound E of (2), shifted by one bit
+    // when P has 191 bits (without a branch: which one it is varies at random).
+    const int narrow = static_cast<int>(1 - (p2 >> 63));  // s = 128 - narrow
+    std::uint64_t sig = (p2 << narrow) | (p1 >> 63 >> (1 - narrow));
+    const TUint128 fraction{(p1 << narrow) | (p0 >> 63 >> (1 - narrow)), p0 << narrow};
+    const TUint128 error{w >> 63 >> (1 - narrow), w << narrow};
+    // v ~ sig * 2^x.
+    std::int64_t x = (128 - narrow) + (FloorLog2OfFive(q) - 127) + q - z;
+    if (x + kFractionBits + TExtended::kBias < 1)
+        return std::nullopt;  // subnormal, or it might be
+    if (x + kFractionBits + TExtended::kBias == TExtended::kMaxExponent && sig == ~std::uint64_t{0})
+        return std::nullopt;  // at or past the largest finite value (no short decimal is it)
+
+    // The decisions below are combined without branches where they depend on
+    // the digits (they are unpredictable); only the rare ambiguity branches.
+    const bool exact = q >= 0 && q <= kExactMaxExponent10;  // f = 0 in (1)
+    const bool away = (rounding == rdUp && !negative) || (rounding == rdDown && negative);
+    const bool atLeastHalf = (fraction.high & kTopBit) != 0;
+    const bool isHalf = (fraction.high == kTopBit) & (fraction.low == 0);
+    const bool anyFraction = (fraction.high | fraction.low) != 0;
+    // F + E, and whether it passes H and 2^128.
+    const std::uint64_t reachLow = fraction.low + error.low;
+    const std::uint64_t reachHigh = fraction.high + error.high + (reachLow < fraction.low ? 1 : 0);
+    const bool reachCarried =
+        (reachHigh < fraction.high) | ((reachHigh == fraction.high) & (reachLow < fraction.low));
+    const bool reachPastHalf =
+        reachCarried | (reachHigh > kTopBit) | ((reachHigh == kTopBit) & (reachLow != 0));
+    const bool reachPastOne = reachCarried & ((reachHigh | reachLow) != 0);
+
+    unsigned increments = 0;  // ulps added to sig
+    bool ambiguous = false;
+    if (rounding == rdNearest) {
+        increments = exact ? (atLeastHalf & !isHalf) | (isHalf & ((sig & 1) != 0)) : atLeastHalf;
+        ambiguous = !exact & !atLeastHalf & reachPastHalf;
+    } else {
+        increments = away & (!exact | anyFraction);
+        ambiguous = !exact & reachPastOne;
+    }
+    if (ambiguous) {
+        if (q < kExactMinExponent10 || q > 0)
+            return std::nullopt;  // the fallback: MPFR decides
+        const std::optional<unsigned> resolved =
+            ResolveExactly<kPortable>(digits, q, sig, x, rounding, away);
+        if (!resolved)
+            return std::nullopt;
+        for (increments = *resolved; increments > 1; --increments) {
+            if (++sig == 0) {
+                sig = kTopBit;
+                ++x;
+            }
+        }
+    }
+
+    // One ulp at most is left; a loop here would mispredict on every other
+    // text.
+    sig += increments;
+    if (sig < increments) {  // carried out of 64 bits: a power of two
+        sig = kTopBit;
+        ++x;
+    }
+    const std::int64_t biased = x + kFractionBits + TExtended::kBias;
+    if (biased > TExtended::kMaxExponent)
+        return std::nullopt;
+    result.exponent = static_cast<std::uint16_t>(biased);
+    result.significand = sig;
+    return result;
+}
+
+}  // namespace
+
+std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                                      TRounding rounding) {
+    return Convert<false>(negative, digits, exponent10, rounding);
+}
+
+std::optional<TExtended> FastExtendedPortable(bool negative, std::uint64_t digits,
+                                              std::int64_t exponent10, TRounding rounding) {
+    return Convert<true>(negative, digits, exponent10, rounding);
+}
+
+TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
+    return Portable(a, b);
+}
+
+TUint128 MultiplyFast(std::uint64_t a, std::uint64_t b) {
+    return Native(a, b);
+}
+
+TPowerOfFive PowerOfFive(std::int64_t q) {
+    assert(q >= kMinPower10 && q <= kMaxPower10);
+    const int index = static_cast<int>(q) - kMinPower10;
+    return {{kPowersOfFive[index][0], kPowersOfFive[index][1]},
+            FloorLog2OfFive(static_cast<int>(q))};
+}
+
+}  // namespace floatformats::detail

@@ -1,0 +1,67 @@
+// The quick first rounding: a decimal of at most 19 significant digits to the
+// extended format, correctly rounded in any of the four directions, with a
+// 128-bit table of powers of five (the Eisel-Lemire method, widened to a
+// 64-bit significand). Internal to the engine: not installed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <floatformats/FloatFormat.h>
+#include <floatformats/NumberText.h>
+
+namespace floatformats::detail {
+
+// The powers of ten the table covers: with at most 19 digits, anything
+// outside them is beyond the extended range or below its normal range.
+inline constexpr std::int64_t kFastMinExponent10 = -4950;
+inline constexpr std::int64_t kFastMaxExponent10 = 4932;
+
+// Within these powers of ten every result is decided exactly (a tie too):
+// FastExtended always answers there.
+inline constexpr std::int64_t kExactMinExponent10 = -27;
+inline constexpr std::int64_t kExactMaxExponent10 = 55;
+
+// digits * 10^exponent10 with the given sign, rounded to the extended format
+// in `rounding` (directed modes apply to the signed value), when that can be
+// decided quickly; std::nullopt when the caller must take the exact (MPFR)
+// path: the result would be subnormal or beyond the extended range (a value
+// past the largest finite one gives nothing in every direction), or the
+// value lies too close to a rounding boundary for the 128-bit table to tell
+// (about one value in 2^62, and never within kExact*Exponent10).
+// 0 < digits < 10^19 (at most 19 significant decimal digits); digits == 0
+// gives a zero of the sign.
+std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                                      TRounding rounding);
+
+// The same, with the plain 64-bit multiply forced where FastExtended uses
+// the compiler's 128-bit one: for tests on machines that have both.
+std::optional<TExtended> FastExtendedPortable(bool negative, std::uint64_t digits,
+                                              std::int64_t exponent10, TRounding rounding);
+
+// A 128-bit unsigned integer as two halves.
+struct TUint128 {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    friend bool operator==(const TUint128&, const TUint128&) = default;
+};
+
+// a * b exactly, with 32-bit halves: compiled and correct everywhere.
+TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b);
+
+// a * b exactly, the way FastExtended does it: with unsigned __int128 or
+// _umul128 where the compiler has one, else MultiplyPortable.
+TUint128 MultiplyFast(std::uint64_t a, std::uint64_t b);
+
+// One row of the table: 5^q lies in [value, value + 1) * 2^(floorLog2 - 127),
+// value being the 128-bit integer with its top bit set; exact for 0 <= q <= 55.
+struct TPowerOfFive {
+    TUint128 value;
+    int floorLog2 = 0;  // floor(log2(5^q))
+};
+
+// The row of 5^q, for kFastMinExponent10 <= q <= kFastMaxExponent10.
+TPowerOfFive PowerOfFive(std::int64_t q);
+
+}  // namespace floatformats::detail
