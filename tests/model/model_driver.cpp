@@ -27,8 +27,7 @@ int main() {
         std::string failure = c.failure == ff::fkNone ? "ok" : ff::FailureKindName(c.failure);
         for (char& ch : failure)
             ch = ch == ' ' ? '_' : ch;
-        std::cout << failure << ' '
-                  << c.stored.hex() << ' ' << c.direct.hex() << ' ' << (c.directOverflows ? 1 : 0)
-                  << '\n';
+        std::cout << failure << ' ' << c.stored.hex() << ' ' << c.direct.hex() << ' '
+                  << (c.directOverflows ? 1 : 0) << '\n';
     }
 }
