@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <floatformats/BitFields.h>
+#include <floatformats/Convert.h>
 
 #include "../engine/FastPath.h"
 
@@ -314,12 +315,35 @@ void FastExtendedParsedRun(benchmark::State& state, const std::vector<std::strin
     Texts(state, *texts);
 }
 
-void FastExtendedToDoubleRun(benchmark::State& state, const std::vector<std::string>* texts) {
+// The library call: text to double the x87 way, in the manner of
+// std::from_chars.
+void EngineFromCharsRun(benchmark::State& state, const std::vector<std::string>* texts) {
     for (auto _ : state) {
         for (const std::string& text : *texts) {
-            const std::optional<TExtended> value = FastText(text);
-            benchmark::DoNotOptimize(value ? StoreBits(*value, ffDouble) : 0);
+            double value = 0;
+            floatformats::FromChars(text.data(), text.data() + text.size(), value);
+            benchmark::DoNotOptimize(value);
         }
+    }
+    Texts(state, *texts);
+}
+
+// The same into a single.
+void EngineFromCharsSingleRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    for (auto _ : state) {
+        for (const std::string& text : *texts) {
+            float value = 0;
+            floatformats::FromChars(text.data(), text.data() + text.size(), value);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    Texts(state, *texts);
+}
+
+void StrtoldSingleRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    for (auto _ : state) {
+        for (const std::string& text : *texts)
+            benchmark::DoNotOptimize(static_cast<float>(std::strtold(text.c_str(), nullptr)));
     }
     Texts(state, *texts);
 }
@@ -367,7 +391,9 @@ struct Method {
 
 constexpr Method kMethods[] = {
     {"FastExtended", FastExtendedRun},
-    {"FastExtended+StoreBits", FastExtendedToDoubleRun},
+    {"FromChars(double)", EngineFromCharsRun},
+    {"FromChars(float)", EngineFromCharsSingleRun},
+    {"strtold+cast(float)", StrtoldSingleRun},
     {"FastExtended(read before)", FastExtendedParsedRun},
     {"DecomposeNumber", DecomposeRun},
     {"strtold+cast", StrtoldRun},
@@ -449,6 +475,25 @@ public:
             std::printf("%-40s %10.2f %10.2f %8.2f %8.2f\n", name.c_str(), figure.min,
                         figure.median, figure.min / reference.min,
                         figure.median / reference.median);
+        }
+        // The goals, each a ratio of two rows of the same set and run.
+        static const char* const kGoals[][3] = {
+            {"FromChars(double)", "strtold+cast", "1.0"},
+            {"FromChars(float)", "strtold+cast(float)", "1.0"},
+            {"DecomposeNumber", "strtold+cast+strings", "1.0"},
+            {"FromChars(double)", "from_chars", "-"},
+        };
+        std::printf("\n%-50s %8s %8s %6s\n", "goal: ratio of", "x min", "x median", "goal");
+        for (const char* set : {"canada", "mesh", "short"}) {
+            for (const auto& goal : kGoals) {
+                const auto a = figures_.find(std::string(set) + "/" + goal[0]);
+                const auto b = figures_.find(std::string(set) + "/" + goal[1]);
+                if (a == figures_.end() || b == figures_.end())
+                    continue;
+                const std::string what = std::string(set) + ": " + goal[0] + " / " + goal[1];
+                std::printf("%-50s %8.2f %8.2f %6s\n", what.c_str(), a->second.min / b->second.min,
+                            a->second.median / b->second.median, goal[2]);
+            }
         }
     }
 

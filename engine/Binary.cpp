@@ -1,6 +1,7 @@
 #include "Binary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 namespace floatformats::detail {
@@ -38,12 +39,7 @@ Wide Or(Wide a, Wide b) {
 }
 
 int BitLength(std::uint64_t x) {
-    int n = 0;
-    while (x != 0) {
-        x >>= 1;
-        ++n;
-    }
-    return n;
+    return 64 - std::countl_zero(x);
 }
 
 int BitLength(Wide x) {

@@ -90,37 +90,31 @@ constexpr int kShortMaxDigits = 19;
 // The extended value of a short text by the quick first rounding; empty when
 // the text is not short, or the value needs MPFR.
 std::optional<TExtended> ConvertShort(const TScan& parsed, TRounding rounding) {
-    const std::string_view whole = parsed.intDigits;
-    const std::string_view fraction = parsed.fracDigits;
-    const std::size_t n = whole.size() + fraction.size();
-    std::uint64_t digits = 0;  // the significant digits, trailing zeros left out
+    // value = (the digits as one integer) * 10^scale. Leading zeros change
+    // nothing; zeros past the 19th significant digit only move the scale.
+    std::uint64_t digits = 0;
     int count = 0;
-    std::size_t zeros = 0;  // zeros read since the last non-zero digit
-    std::size_t last = 0;   // index of the last non-zero digit
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = i < whole.size() ? whole[i] : fraction[i - whole.size()];
-        if (c == '0') {
-            ++zeros;
-            continue;
+    std::int64_t zerosPast = 0;
+    for (const std::string_view part : {parsed.intDigits, parsed.fracDigits}) {
+        for (const char c : part) {
+            if (count < kShortMaxDigits) {
+                if (count == 0 && c == '0')
+                    continue;
+                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+                ++count;
+            } else if (c == '0') {
+                ++zerosPast;
+            } else {
+                return std::nullopt;  // a 20th significant digit
+            }
         }
-        if (count > 0) {
-            count += static_cast<int>(zeros);
-            if (count + 1 > kShortMaxDigits)
-                return std::nullopt;
-            for (; zeros > 0; --zeros)
-                digits *= 10;
-        }
-        zeros = 0;
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        ++count;
-        last = i;
     }
-    TExtended result;
-    result.negative = parsed.negative;
-    if (count == 0)
-        return result;  // zero
-    const std::int64_t scale = parsed.scale + static_cast<std::int64_t>(n - 1 - last);
-    return detail::FastExtended(parsed.negative, digits, scale, rounding);
+    if (count == 0) {
+        TExtended zero;
+        zero.negative = parsed.negative;
+        return zero;
+    }
+    return detail::FastExtended(parsed.negative, digits, parsed.scale + zerosPast, rounding);
 }
 
 bool AllZero(std::string_view digits) {
