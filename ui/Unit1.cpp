@@ -16,8 +16,10 @@
 #include <floatformats/BitFields.h>
 #include <floatformats/Explain.h>
 #include "Accessibility.h"
+#include "Appearance.h"
 #include "FixedSizeWindow.h"
 #include "ResultToolTip.h"
+#include "ScreenPlacement.h"
 
 using floatformats::BuildBitString;
 using floatformats::DecimalSeparator;
@@ -246,13 +248,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(MakeFont(kFormFont));
+    // The designed light colours whatever the desktop's theme; the window's
+    // background is the button face.
+    UseDesignedLook(this);
     SetTextColour(this, kFormFont.colour);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     setAutoFillBackground(true);
+    // Sizes and positions are in logical pixels: Qt scales the whole window by
+    // the desktop's scale factor.
     KeepFixedSize(this, QSize(901, 390));
-    move(588, 120);
+    PlaceAtDesignedPosition(this, QPoint(588, 120));
 
     BuildControls();
     FormCreate(this);
