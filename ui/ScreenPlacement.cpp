@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,10 +53,11 @@ protected:
         if (frame.size() == window_->size())
             return false;  // no frame known yet
         // The frame is known: the one chance to count it. Only where the
-        // window still stands where it was placed, so a window manager's own
-        // placement is left alone.
+        // window still stands where it was placed (by its frame, or for a
+        // moment by its client area while the platform adds the frame), so
+        // that a window manager's own placement is left alone.
         window_->removeEventFilter(this);
-        if (frame.topLeft() == placed_)
+        if (frame.topLeft() == placed_ || window_->geometry().topLeft() == placed_)
             Place(frame.size());
         deleteLater();
         return false;
@@ -63,7 +65,12 @@ protected:
 
 private:
     void Place(QSize frameSize) {
-        placed_ = FittedPosition(designed_, frameSize, DesktopScreens());
+        // At a fractional scale the frame's device size rounds up: fit the
+        // logical size that covers every device pixel of it.
+        const qreal ratio = window_->devicePixelRatioF();
+        const QSize covering(int(std::ceil(std::round(frameSize.width() * ratio) / ratio)),
+                             int(std::ceil(std::round(frameSize.height() * ratio) / ratio)));
+        placed_ = FittedPosition(designed_, covering, DesktopScreens());
         window_->move(placed_);
     }
 
