@@ -49,7 +49,7 @@ define install_missing
 	DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing
 endef
 
-.PHONY: all deps build run test test-asan bench fuzz screenshot deb lint-deb cross-arm64 cross-then-native clean
+.PHONY: all deps build run test test-asan bench bench-first-paint fuzz screenshot deb lint-deb cross-arm64 cross-then-native clean
 
 all: build
 
@@ -87,6 +87,14 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target engine_bench floatformats strtold_filter
 	build-bench/bench/engine_bench
 	bench/cli_vs_strtold.sh build-bench/cli/floatformats build-bench/bench/strtold_filter
+
+# Time to the first frame of the window, against a bare Qt window (under Xvfb).
+bench-first-paint: deps
+	$(call install_missing,$(PKGS_BENCH))
+	cmake -S . -B build-bench-ui $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_TESTS=OFF \
+	  -DFPE_BUILD_CLI=OFF -DFPE_BUILD_BENCH=ON
+	cmake --build build-bench-ui -j $(JOBS) --target first_paint_bare first_paint_window
+	bench/first_paint.sh build-bench-ui/bench/first_paint_bare build-bench-ui/bench/first_paint_window
 
 fuzz: deps
 	$(call install_missing,$(PKGS_FUZZ))
