@@ -4,7 +4,10 @@
 # warm-up run each) on an Xvfb of its own at 96 dpi. Prints the minimum and
 # median of each, in milliseconds, and the ratios: of the wall time from start
 # to the first frame, and of the processor time the program used until then
-# (which other load on the machine does not stretch).
+# (which other load on the machine does not stretch). With
+# FIRST_PAINT_INSTRUCTIONS=1 it also counts, under valgrind's callgrind, the
+# instructions each runs to its first frame: the same on every run, however
+# busy the machine.
 # Usage: first_paint.sh FIRST_PAINT_BARE FIRST_PAINT_WINDOW [ROUNDS]
 set -euo pipefail
 # As on a desktop, with a session bus: without one, the D-Bus library would
@@ -59,3 +62,17 @@ report() {
 }
 report "time to first paint" 1
 report "processor time     " 2
+
+if [ "${FIRST_PAINT_INSTRUCTIONS:-0}" = 1 ]; then
+    instructions() {
+        FPE_START_NS=0 valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
+            awk '/Collected :/ { print $NF }' | head -n 1
+    }
+    bare_count=$(instructions "$bare")
+    window_count=$(instructions "$window")
+    printf 'instructions to the first frame (callgrind)\n'
+    printf '  bare Qt window, same controls   %12d\n' "$bare_count"
+    printf '  the program'"'"'s window            %12d\n' "$window_count"
+    awk -v a="$window_count" -v b="$bare_count" \
+        'BEGIN { printf "  ratio                           %11.3fx\n", a / b }'
+fi
