@@ -63,7 +63,9 @@ report() {
 report "time to first paint" 1
 report "processor time     " 2
 
-if [ "${FIRST_PAINT_INSTRUCTIONS:-0}" = 1 ]; then
+if [ "${FIRST_PAINT_INSTRUCTIONS:-0}" = 1 ] && ! command -v valgrind >/dev/null; then
+    echo "instruction counts need valgrind (apt-get install valgrind)" >&2
+elif [ "${FIRST_PAINT_INSTRUCTIONS:-0}" = 1 ]; then
     instructions() {
         FPE_START_NS=0 valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
             awk '/Collected :/ { print $NF }' | head -n 1
