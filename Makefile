@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 60
 PKGS_BUILD := cmake ninja-build g++ libmpfr-dev libgmp-dev libgtest-dev \
               qt6-base-dev libgl-dev fonts-liberation desktop-file-utils appstream \
               xvfb x11-utils dbus at-spi2-core python3-pyatspi librsvg2-bin \
-              weston qt6-wayland libcli11-dev nlohmann-json3-dev help2man libfmt-dev
+              weston qt6-wayland libcli11-dev nlohmann-json3-dev help2man libfmt-dev \
+              x11-xserver-utils qt6-gtk-platformtheme gnome-themes-extra
 PKGS_BENCH := libbenchmark-dev
 PKGS_FUZZ  := clang libclang-rt-dev
 PKGS_LINT  := clang-format clang-tidy
@@ -49,7 +50,7 @@ define install_missing
 	DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing
 endef
 
-.PHONY: all deps build run lint test test-asan bench fuzz screenshot deb lint-deb cross-arm64 cross-then-native clean
+.PHONY: all deps build run lint test test-asan bench bench-first-paint fuzz screenshot deb lint-deb cross-arm64 cross-then-native clean
 
 all: build
 
@@ -97,6 +98,14 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target engine_bench floatformats strtold_filter
 	build-bench/bench/engine_bench
 	bench/cli_vs_strtold.sh build-bench/cli/floatformats build-bench/bench/strtold_filter
+
+# Time to the first frame of the window, against a bare Qt window (under Xvfb).
+bench-first-paint: deps
+	$(call install_missing,$(PKGS_BENCH))
+	cmake -S . -B build-bench-ui $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_TESTS=OFF \
+	  -DFPE_BUILD_CLI=OFF -DFPE_BUILD_BENCH=ON
+	cmake --build build-bench-ui -j $(JOBS) --target first_paint_bare first_paint_window
+	bench/first_paint.sh build-bench-ui/bench/first_paint_bare build-bench-ui/bench/first_paint_window
 
 fuzz: deps
 	$(call install_missing,$(PKGS_FUZZ))

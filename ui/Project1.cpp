@@ -3,10 +3,11 @@
 
 #include "Unit1.h"
 
+// The window scales with the desktop: Qt multiplies its logical pixels by the
+// screen's scale factor, which follows Xft.dpi on X11 and the output scale on
+// Wayland. The user's own QT_ENABLE_HIGHDPI_SCALING, QT_SCALE_FACTOR,
+// QT_SCREEN_SCALE_FACTORS and QT_SCALE_FACTOR_ROUNDING_POLICY hold as set.
 int main(int argc, char** argv) {
-    // Sizes and fonts stay as designed, whatever the screen's resolution.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-
     QApplication application(argc, argv);
     SetUpApplication();
 
