@@ -124,6 +124,16 @@ bool IsNegativeNumber(std::string_view arg) {
     return lower == "inf" || lower == "nan";
 }
 
+// Whether the fields need nothing of a conversion but its stored pattern.
+bool NeedsStoredOnly(const std::vector<Field>& fields) {
+    for (const Field field : fields) {
+        if (field == Field::Intermediate || field == Field::Error || field == Field::Ulps ||
+            field == Field::Direct)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 LineInput::LineInput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
@@ -219,7 +229,7 @@ bool ConvertOne(const Options& options, std::string_view input, const Origin& or
     const Record record = options.decode
                               ? DecodePattern(input, options.format, options.littleEndian)
                               : ConvertText(input, options.format.value_or(floatformats::ffSingle),
-                                            options.conversion);
+                                            options.conversion, NeedsStoredOnly(options.fields));
     if (options.json)
         AppendJson(out.buffer(), record, origin, options.fields);
     else

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <exception>
+#include <system_error>
 
 #include <floatformats/Explain.h>
 #include <floatformats/Pattern.h>
@@ -179,6 +180,20 @@ void AppendJsonHexBytes(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
+// The pattern as "0x" and upper-case digits, as TPattern::hex() writes it,
+// without building it a character at a time.
+std::string HexOf(const TPattern& pattern) {
+    const std::size_t digits = pattern.layout().bits / 4;
+    std::string hex(2 + digits, '0');
+    hex[1] = 'x';
+    for (std::size_t i = 0; i < digits; ++i) {
+        const std::size_t shift = 4 * (digits - 1 - i);
+        const std::uint64_t word = shift >= 64 ? pattern.high() : pattern.low();
+        hex[2 + i] = kHexDigits[(word >> (shift % 64)) & 15];
+    }
+    return hex;
+}
+
 void AppendNumber(std::string& out, std::size_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -215,7 +230,7 @@ public:
                 case Field::Hex:
                     if (!r.ok)
                         return false;
-                    value = stored().hex();
+                    value = HexOf(stored());
                     return true;
                 case Field::Class:
                     if (!r.ok)
@@ -245,7 +260,7 @@ public:
                 case Field::Intermediate:
                     if (!HasIntermediate())
                         return false;
-                    value = floatformats::ToPattern(c.intermediate).hex();
+                    value = HexOf(floatformats::ToPattern(c.intermediate));
                     return true;
                 case Field::Error:
                     if (!HasError())
@@ -265,13 +280,13 @@ public:
                                                            : floatformats::NextUp(stored());
                     if (!next)
                         return false;
-                    value = next->hex();
+                    value = HexOf(*next);
                     return true;
                 }
                 case Field::Direct:
                     if (!HasDirect())
                         return false;
-                    value = c.directOverflows ? std::string("overflow") : c.direct.hex();
+                    value = c.directOverflows ? std::string("overflow") : HexOf(c.direct);
                     return true;
             }
         } catch (const std::exception&) {
@@ -344,7 +359,7 @@ const std::vector<Field>& DefaultFields() {
 }
 
 Record ConvertText(std::string_view text, TFloatFormat format,
-                   const floatformats::TOptions& options) {
+                   const floatformats::TOptions& options, bool storedOnly) {
     // Tabs around the text are blanks here; the engine's only blank is the
     // space, so they become spaces, and every position stays where it was.
     std::string spaced;
@@ -367,6 +382,22 @@ Record ConvertText(std::string_view text, TFloatFormat format,
     Record record;
     record.input = std::string(text);
     record.format = format;
+    if (storedOnly) {
+        // The stored pattern alone, when the whole text is one number; a
+        // failure goes the full way below, for its reason and position.
+        const char* end = engineText.data() + engineText.size();
+        const auto read = floatformats::FromChars(engineText.data(), end, format, options);
+        const std::string_view rest(read.ptr, static_cast<std::size_t>(end - read.ptr));
+        if (read.ec == std::errc() && rest.find_first_not_of(' ') == std::string_view::npos) {
+            record.ok = true;
+            record.conversion.format = format;
+            record.conversion.options = options;
+            record.conversion.stored = read.pattern;
+            record.conversion.direct = read.pattern;
+            record.conversion.intermediate = floatformats::TExtended();
+            return record;
+        }
+    }
     record.conversion = floatformats::Convert(engineText, format, options);
     record.ok = record.conversion.ok();
     if (!record.ok) {
@@ -562,7 +593,7 @@ void AppendJson(std::string& out, const Record& record, const Origin& origin,
                 out += "{\"hex\":null,\"value\":null,\"overflow\":true}";
             } else {
                 out += "{\"hex\":\"";
-                out += c.direct.hex();
+                out += HexOf(c.direct);
                 out += "\",\"value\":\"";
                 out += floatformats::ExactDecimal(c.direct);
                 out += "\",\"overflow\":false}";

@@ -72,9 +72,11 @@ struct Record {
 
 // Converts a text, as an x87 unit does: to the extended format, then to
 // `format` (for extended, the first step only), both in the options'
-// rounding direction. Spaces and tabs around the text are blanks.
+// rounding direction. Spaces and tabs around the text are blanks. With
+// storedOnly, a text that converts gives its stored pattern only, which is
+// faster: the record then has no intermediate, error or direct rounding.
 Record ConvertText(std::string_view text, TFloatFormat format,
-                   const floatformats::TOptions& options = {});
+                   const floatformats::TOptions& options = {}, bool storedOnly = false);
 
 // Reads a stored pattern: "0x" and hexadecimal digits (2 per byte), or '0'
 // and '1' characters, of the format's width, with spaces and tabs around.
