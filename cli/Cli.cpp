@@ -1,116 +1,459 @@
 #include "Cli.h"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
-#include <istream>
-#include <ostream>
-#include <vector>
+#include <cerrno>
+#include <cstring>
+
+#include <floatformats/Explain.h>
 
 namespace floatformats_cli {
 
 namespace {
 
+// Output is written in pieces of about this size.
+constexpr std::size_t kOutputChunk = 64 * 1024;
+// Input is read in pieces of at least this size.
+constexpr std::size_t kInputChunk = 64 * 1024;
+
 const char* const kDescription =
-    "Shows how decimal numbers are stored in IEEE-754 single and double precision, the way an "
-    "x87 unit stores them: each text is rounded to the 80-bit extended format first, then to "
-    "the chosen format. For each text it prints the bit pattern, its sign, exponent and "
-    "coefficient fields, the pattern in hexadecimal, the class, the exact stored value and, "
-    "where it differs, what rounding straight to the format gives. With no TEXT it reads "
-    "standard input, one text per line. A text has the window's syntax: blanks, an optional "
-    "sign, digits with an optional '.', an optional exponent (e or E, optional sign, "
-    "digits), blanks; for example 0.1, 2.5e3 or 1E-45.";
+    "Shows how decimal numbers are stored in IEEE-754 binary formats, the way an x87 unit "
+    "stores them: each text is rounded to the 80-bit extended format first, then to the chosen "
+    "format, both times in the chosen rounding direction. For each text it prints the bit "
+    "pattern, its sign, exponent and coefficient fields, the pattern in hexadecimal, the class, "
+    "the exact stored value and, where it differs, what rounding straight to the format gives; "
+    "--fields chooses other values. With no TEXT it reads standard input, one text per line; "
+    "blank lines are skipped and counted. Spaces and tabs around a text are ignored. A text has "
+    "the window's syntax: an optional sign, digits with an optional '.', an optional exponent "
+    "(e or E, optional sign, digits); for example 0.1, -.5, 2.5e3 or 1E-45. Exponent digits "
+    "stop at 4999: 1e4999 is beyond the extended range, 1e5000 is not a number.";
 
 const char* const kFooter =
-    "Exit status: 0 when every input converted, 1 when any gave \"format error\" (the output "
-    "still covers every input; standard error says why, and names the line or argument), 2 "
-    "for a usage error. A TEXT that starts with '-' but not with '-' and a digit, such as "
-    "-.5, comes after --: floatformats -- -.5";
+    "Formats:\n"
+    "  half (16 bits), bfloat16 (16), single (32, the default), double (64),\n"
+    "  extended (80, the x87 format), binary128 (128), E5M2 and E4M3 (8, the OCP\n"
+    "  formats). --decode without a format takes it from the pattern's width: 4, 8,\n"
+    "  16, 20 or 32 hexadecimal digits (or 4 times as many '0' and '1') are half,\n"
+    "  single, double, extended and binary128; bfloat16, E5M2 and E4M3 must be named.\n"
+    "\n"
+    "Fields:\n"
+    "  input         the text or pattern as given\n"
+    "  format        the format's name\n"
+    "  bits          the whole pattern, '0' and '1', most significant bit first\n"
+    "  sign          the sign bit\n"
+    "  exponent      the exponent field\n"
+    "  coefficient   the coefficient field (extended: with the integer bit J first)\n"
+    "  hex           the pattern as 0x and upper-case hexadecimal digits\n"
+    "  class         normal, subnormal, zero, negative zero, infinity, negative\n"
+    "                infinity, quiet NaN, signaling NaN, NaN (E4M3), or one of the\n"
+    "                extended format's invalid encodings\n"
+    "  payload       a NaN's payload below the quiet bit, 0x...\n"
+    "  value         the exact stored value in positional decimal; inf, -inf, nan\n"
+    "  shortest      the shortest decimal that reads back as the stored value\n"
+    "  hexfloat      the value as a C99 hexadecimal float, 0x1.99999ap-4\n"
+    "  intermediate  the x87 80-bit intermediate as an extended pattern, 0x...\n"
+    "  error         the text's exact decimal minus the stored value, exactly\n"
+    "  ulps          the same error in units in the last place\n"
+    "  down, up      the next value of the format below and above, as patterns\n"
+    "  direct        the text rounded once, straight to the format, where that\n"
+    "                differs from the stored value\n"
+    "  The default record is input, format, bits, sign, exponent, coefficient, hex,\n"
+    "  class, payload, value, direct. A text record leaves out a field it has none\n"
+    "  of.\n"
+    "  With one field, each record is that value alone on one line (an empty line\n"
+    "  where there is none, \"format error\" where the input failed).\n"
+    "\n"
+    "JSON records:\n"
+    "  One object per input, on one line: \"index\" (number: the input's line of\n"
+    "  standard input, blank lines counted, or its argument, from 1), \"ok\"\n"
+    "  (boolean), then each chosen field as a string, or null where the record has\n"
+    "  none; \"direct\" is null or {\"hex\", \"value\", \"overflow\"} (overflow true:\n"
+    "  hex and value null). An input that is not UTF-8 has U+FFFD for each bad byte,\n"
+    "  and its bytes in \"input_bytes\" as hexadecimal digits. Last, \"failure\": null,\n"
+    "  or {\"kind\", \"reason\", \"position\"}, position being the index of the first\n"
+    "  byte that breaks the syntax, or null. The JSON Schema is\n"
+    "  " FLOATFORMATS_SCHEMA
+    "\n"
+    "\n"
+    "Errors:\n"
+    "  not a number        the text breaks the syntax, or is empty\n"
+    "  exponent too large  a digit left after the exponent reached 500 (1e5000)\n"
+    "  beyond extended     beyond the extended range, about 1.19e4932 (1e4999)\n"
+    "  overflow            beyond the format's largest finite value: rounded to the\n"
+    "                      format's precision it passes the largest value (to\n"
+    "                      nearest, from halfway to the next step up: for single\n"
+    "                      340282356779733661637539395458142568448); the record\n"
+    "                      keeps \"direct\" where rounding straight is finite\n"
+    "  bad pattern         --decode: not a pattern of the format's width\n"
+    "  Underflow is no error: below the smallest subnormal a value becomes zero (or\n"
+    "  the smallest subnormal, rounding away from zero), with status 0.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every input converted\n"
+    "  1  some input gave \"format error\" (its record is on standard output, with\n"
+    "     \"failure\" and its kind; the reason on standard error, naming the line or\n"
+    "     argument)\n"
+    "  2  usage error\n"
+    "  3  reading or writing failed (standard error names the stream); the run\n"
+    "     stops at the first failed read or write\n";
 
-bool Convert(const Options& options, std::string_view input, const Origin& origin,
-             std::ostream& out, std::ostream& err) {
-    const Record record = options.decode
-                              ? DecodePattern(input, options.format, options.littleEndian)
-                              : ConvertText(input, options.format);
-    out << (options.json ? ToJson(record, origin) + '\n' : ToText(record));
-    if (!record.ok)
-        err << FailureMessage(record, origin) << '\n';
-    return record.ok;
+const char* ErrorText(int error) {
+    return std::strerror(error);
+}
+
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool IsBitPattern(std::string_view input) {
+    const auto first = input.find_first_not_of(" \t");
+    return first != std::string_view::npos && (input.substr(first).rfind("0x", 0) != 0) &&
+           (input.substr(first).rfind("0X", 0) != 0) &&
+           input.find_first_not_of("01 \t") == std::string_view::npos;
+}
+
+// An argument that starts with '-' and reads as a negative number, not an
+// option: "-5", "-.5", "-inf", "-nan".
+bool IsNegativeNumber(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '-')
+        return false;
+    const char c = arg[1];
+    if ((c >= '0' && c <= '9') || c == '.')
+        return true;
+    std::string lower(arg.substr(1, 3));
+    for (char& ch : lower)
+        ch = static_cast<char>(ch | 0x20);
+    return lower == "inf" || lower == "nan";
+}
+
+// Whether the fields need nothing of a conversion but its stored pattern.
+bool NeedsStoredOnly(const std::vector<Field>& fields) {
+    for (const Field field : fields) {
+        if (field == Field::Intermediate || field == Field::Error || field == Field::Ulps ||
+            field == Field::Direct)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-bool ConvertLines(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
-    bool allConverted = true;
-    std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r')  // a CRLF line ending
-            line.pop_back();
-        allConverted = Convert(options, line, {true, number}, out, err) && allConverted;
+LineInput::LineInput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+
+LineInput::LineInput(std::string_view bytes) : name_("input"), memory_(bytes), end_(true) {}
+
+bool LineInput::Fill() {
+    if (start_ > 0) {
+        buffer_.erase(0, start_);
+        start_ = 0;
     }
-    return allConverted;
+    const std::size_t old = buffer_.size();
+    const std::size_t chunk = std::max(kInputChunk, old);
+    buffer_.resize(old + chunk);
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data() + old, chunk);
+        if (n > 0) {
+            buffer_.resize(old + static_cast<std::size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        buffer_.resize(old);
+        if (n < 0)
+            error_ = errno;
+        end_ = true;
+        return false;
+    }
 }
 
-int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+bool LineInput::ReadLine(std::string_view& line) {
+    std::size_t scanned = 0;  // bytes of the pending text known to hold no newline
+    for (;;) {
+        const std::string_view pending =
+            fd_ < 0 ? memory_.substr(start_) : std::string_view(buffer_).substr(start_);
+        const std::size_t newline = pending.find('\n', scanned);
+        if (newline != std::string_view::npos) {
+            line = pending.substr(0, newline);
+            start_ += newline + 1;
+        } else if (end_) {
+            if (pending.empty() || error_ != 0)
+                return false;
+            line = pending;
+            start_ += pending.size();
+        } else {
+            scanned = pending.size();
+            Fill();
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r')  // a CRLF line ending
+            line.remove_suffix(1);
+        return true;
+    }
+}
+
+Output::Output(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    buffer_.reserve(kOutputChunk + 4096);
+}
+
+Output::Output(std::string& target) : target_(&target), name_("output") {}
+
+bool Output::Commit(bool now) {
+    if (failed()) {
+        buffer_.clear();
+        return false;
+    }
+    if (!now && buffer_.size() < kOutputChunk)
+        return true;
+    if (target_ != nullptr) {
+        target_->append(buffer_);
+        buffer_.clear();
+        return true;
+    }
+    const char* data = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            break;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    return !failed();
+}
+
+bool ConvertOne(const Options& options, std::string_view input, const Origin& origin, Output& out,
+                Output& err) {
+    const Record record = options.decode
+                              ? DecodePattern(input, options.format, options.littleEndian)
+                              : ConvertText(input, options.format.value_or(floatformats::ffSingle),
+                                            options.conversion, NeedsStoredOnly(options.fields));
+    if (options.json)
+        AppendJson(out.buffer(), record, origin, options.fields);
+    else
+        AppendText(out.buffer(), record, options.fields);
+    if (!record.ok) {
+        err.buffer() += FailureMessage(record, origin);
+        err.buffer() += '\n';
+        err.Commit(true);
+    }
+    out.Commit();
+    return record.ok;
+}
+
+int ConvertLines(const Options& options, LineInput& in, Output& out, Output& err) {
+    bool allConverted = true;
+    std::string_view line;
+    for (std::size_t number = 1; !out.failed() && in.ReadLine(line); ++number) {
+        if (IsBlankLine(line))
+            continue;
+        if (options.decode && options.littleEndian && IsBitPattern(line)) {
+            out.Commit(true);
+            err.buffer() += "floatformats: line " + std::to_string(number) +
+                            ": --byte-order little applies to hexadecimal patterns only\n";
+            err.Commit(true);
+            return kUsageError;
+        }
+        allConverted = ConvertOne(options, line, {true, number}, out, err) && allConverted;
+    }
+    out.Commit(true);
+    if (in.error() != 0 || out.failed() || err.failed())
+        return kInputOutputFailed;
+    return allConverted ? kAllConverted : kSomeFailed;
+}
+
+int RunCli(int argc, const char* const* argv, LineInput& in, Output& out, Output& err) {
     CLI::App app(kDescription, "floatformats");
     app.footer(kFooter);
     app.set_version_flag("--version", std::string("floatformats ") + FLOATFORMATS_VERSION);
 
     Options options;
     std::vector<std::string> inputs;
-    bool wantSingle = false;
-    bool wantDouble = false;
-    bool wantExtended = false;
-    auto* single =
-        app.add_flag("-s,--single", wantSingle, "store in single precision, 32 bits (the default)");
-    auto* dbl = app.add_flag("-d,--double", wantDouble, "store in double precision, 64 bits");
-    auto* extended = app.add_flag("-x,--extended", wantExtended,
-                                  "show the x87 80-bit extended value itself, the first rounding");
-    single->excludes(dbl)->excludes(extended);
-    dbl->excludes(extended);
+
+    // One flag per format, and --format NAME; at most one of them.
+    struct FormatFlag {
+        const char* names;
+        floatformats::TFloatFormat format;
+        const char* help;
+        bool set = false;
+    };
+    std::vector<FormatFlag> formatFlags = {
+        {"-s,--single", floatformats::ffSingle, "single precision, 32 bits (the default)"},
+        {"-d,--double", floatformats::ffDouble, "double precision, 64 bits"},
+        {"-x,--extended", floatformats::ffExtended,
+         "the x87 80-bit extended format: the first rounding itself"},
+        {"--half", floatformats::ffHalf, "IEEE-754 half precision, 16 bits"},
+        {"--bfloat16", floatformats::ffBFloat16, "bfloat16, 16 bits"},
+        {"--binary128", floatformats::ffBinary128, "IEEE-754 quadruple precision, 128 bits"},
+        {"--e5m2", floatformats::ffE5M2, "OCP 8-bit E5M2"},
+        {"--e4m3", floatformats::ffE4M3, "OCP 8-bit E4M3 (no infinities)"},
+    };
+    for (FormatFlag& flag : formatFlags)
+        app.add_flag(flag.names, flag.set, flag.help);
+    std::string formatName;
+    std::vector<std::string> formatNames;
+    for (const auto& layout : floatformats::FormatTable)
+        formatNames.emplace_back(layout.name);
+    app.add_option("-f,--format", formatName, "the format by name, as the flags above name it")
+        ->check(CLI::IsMember(formatNames, CLI::ignore_case));
+
+    std::string rounding = "nearest";
+    auto* roundingOption =
+        app.add_option("--rounding", rounding,
+                       "the rounding direction of both steps: nearest (ties to even, the "
+                       "default), zero, down or up")
+            ->check(CLI::IsMember({"nearest", "zero", "down", "up"}));
+    std::string syntax = "window";
+    auto* syntaxOption =
+        app.add_option("--syntax", syntax,
+                       "window (the default) or c: C's strtod syntax, which also reads "
+                       "hexadecimal floats (0x1.8p3), inf, infinity and nan(...)")
+            ->check(CLI::IsMember({"window", "c"}));
+    std::string fieldList;
+    auto* fieldsOption =
+        app.add_option("--fields", fieldList,
+                       "the fields each record shows, in this order, separated by commas (see "
+                       "Fields below)")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("-j,--json", options.json,
-                 "write one JSON object per input, on one line, with stable keys; a failure "
-                 "gives \"ok\": false and an \"error\" object with its kind and reason");
+                 "write one JSON object per input, on one line (see JSON records below)");
     app.add_flag("--decode", options.decode,
                  "read each input as a stored pattern instead: 0x and hexadecimal digits, or "
-                 "the pattern's '0' and '1' characters; infinities and NaNs are named");
+                 "the pattern's '0' and '1' characters");
     std::string byteOrder = "big";
-    app.add_option("--byte-order", byteOrder,
-                   "with --decode, the order of hexadecimal bytes: big (most significant "
-                   "first, the default) or little (as they lie in memory)")
-        ->check(CLI::IsMember({"big", "little"}));
-    app.add_option("TEXT", inputs, "numbers (or, with --decode, patterns) to convert");
+    auto* byteOrderOption =
+        app.add_option("--byte-order", byteOrder,
+                       "with --decode and hexadecimal patterns, the order of the bytes: big "
+                       "(most significant first, the default) or little (as they lie in memory)")
+            ->check(CLI::IsMember({"big", "little"}));
+    app.add_option("TEXT", inputs,
+                   "numbers (or, with --decode, patterns) to convert; a negative number needs "
+                   "no --");
 
+    // Negative numbers are texts, not options: they pass the parser in
+    // disguise and take their place among the texts again afterwards.
+    std::vector<std::string> args(argv, argv + argc);
+    std::vector<std::string> hidden;
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+        if (IsNegativeNumber(args[i])) {
+            hidden.push_back(args[i]);
+            args[i] = std::string("\x01") + std::to_string(hidden.size() - 1);
+        }
+    }
+    std::vector<const char*> argPointers;
+    for (const std::string& arg : args)
+        argPointers.push_back(arg.c_str());
+
+    const auto usageError = [&err](const std::string& message) {
+        err.buffer() += "floatformats: " + message + "\nRun floatformats --help for the options.\n";
+        err.Commit(true);
+        return err.failed() ? kInputOutputFailed : kUsageError;
+    };
+    const auto written = [&out, &err]() {
+        out.Commit(true);
+        if (!out.failed())
+            return kAllConverted;
+        err.buffer() += "floatformats: " + out.name() + ": " + ErrorText(out.error()) + "\n";
+        err.Commit(true);
+        return kInputOutputFailed;
+    };
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argPointers.size()), argPointers.data());
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return kAllConverted;
+        out.buffer() += app.help();
+        return written();
     } catch (const CLI::CallForVersion&) {
-        out << app.version() << '\n';
-        return kAllConverted;
+        out.buffer() += app.version() + '\n';
+        return written();
     } catch (const CLI::ParseError& e) {
-        err << "floatformats: " << e.what() << "\nRun floatformats --help for the options.\n";
-        return kUsageError;
+        return usageError(e.what());
     }
-    if (wantDouble)
-        options.format = floatformats::ffDouble;
-    else if (wantExtended)
-        options.format = floatformats::ffExtended;
-    options.littleEndian = byteOrder == "little";
-    if (options.littleEndian && !options.decode) {
-        err << "floatformats: --byte-order applies to --decode only\n";
-        return kUsageError;
+    for (std::string& input : inputs) {
+        if (input.size() > 1 && input[0] == '\x01')
+            input = hidden[std::stoul(input.substr(1))];
     }
 
-    bool allConverted = true;
-    if (inputs.empty()) {
-        allConverted = ConvertLines(options, in, out, err);
-    } else {
-        for (std::size_t i = 0; i < inputs.size(); ++i)
-            allConverted = Convert(options, inputs[i], {false, i + 1}, out, err) && allConverted;
+    int formatsChosen = formatName.empty() ? 0 : 1;
+    for (const FormatFlag& flag : formatFlags) {
+        if (flag.set) {
+            options.format = flag.format;
+            ++formatsChosen;
+        }
     }
-    out.flush();
-    return allConverted ? kAllConverted : kSomeFailed;
+    if (formatsChosen > 1)
+        return usageError("choose one format");
+    if (!formatName.empty()) {
+        for (const auto& layout : floatformats::FormatTable) {
+            if (CLI::detail::to_lower(formatName) == CLI::detail::to_lower(layout.name))
+                options.format = layout.format;
+        }
+    }
+    if (fieldsOption->count() > 0) {
+        if (fieldList.find_first_not_of(", ") == std::string::npos)
+            return usageError("--fields needs at least one field");
+        options.fields.clear();
+        for (const std::string& name : CLI::detail::split(fieldList, ',')) {
+            Field field;
+            if (!FieldByName(name, field)) {
+                std::string known;
+                for (const std::string& n : FieldNames())
+                    known += (known.empty() ? "" : ", ") + n;
+                return usageError("--fields: no field is named \"" + name + "\"; the fields are " +
+                                  known);
+            }
+            options.fields.push_back(field);
+        }
+    }
+    if (rounding == "zero")
+        options.conversion.rounding = floatformats::rdTowardZero;
+    else if (rounding == "down")
+        options.conversion.rounding = floatformats::rdDown;
+    else if (rounding == "up")
+        options.conversion.rounding = floatformats::rdUp;
+    if (syntax == "c")
+        options.conversion.syntax = floatformats::syC;
+    options.littleEndian = byteOrder == "little";
+    if (byteOrderOption->count() > 0 && !options.decode)
+        return usageError("--byte-order applies to --decode only");
+    if (options.decode && (roundingOption->count() > 0 || syntaxOption->count() > 0))
+        return usageError("--rounding and --syntax apply to texts, not to --decode");
+    if (!options.decode && !options.format)
+        options.format = floatformats::ffSingle;
+    if (options.littleEndian) {
+        for (const std::string& input : inputs) {
+            if (IsBitPattern(input))
+                return usageError("--byte-order little applies to hexadecimal patterns only: \"" +
+                                  input + "\"");
+        }
+    }
+
+    int status = kAllConverted;
+    if (inputs.empty()) {
+        status = ConvertLines(options, in, out, err);
+    } else {
+        bool allConverted = true;
+        for (std::size_t i = 0; i < inputs.size() && !out.failed(); ++i)
+            allConverted = ConvertOne(options, inputs[i], {false, i + 1}, out, err) && allConverted;
+        out.Commit(true);
+        status = allConverted ? kAllConverted : kSomeFailed;
+    }
+    if (in.error() != 0) {
+        err.buffer() += "floatformats: " + in.name() + ": " + ErrorText(in.error()) + "\n";
+        err.Commit(true);
+        return kInputOutputFailed;
+    }
+    if (out.failed()) {
+        err.buffer() += "floatformats: " + out.name() + ": " + ErrorText(out.error()) + "\n";
+        err.Commit(true);
+        return kInputOutputFailed;
+    }
+    if (err.failed())
+        return kInputOutputFailed;
+    return status;
 }
 
 }  // namespace floatformats_cli

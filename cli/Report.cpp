@@ -1,41 +1,43 @@
 #include "Report.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <exception>
+#include <system_error>
 
-#include <floatformats/BitFields.h>
-#include <floatformats/Convert.h>
 #include <floatformats/Explain.h>
+#include <floatformats/Pattern.h>
 
 namespace floatformats_cli {
 namespace {
 
-using floatformats::Convert;
-using floatformats::ExactDecimal;
-using floatformats::FailureKindName;
-using floatformats::FieldsOf;
 using floatformats::FormatLayout;
-using floatformats::NanPayload;
-using floatformats::TBitFields;
 using floatformats::TConversion;
+using floatformats::TFailure;
 using floatformats::TPattern;
-using floatformats::ValueClassName;
 
 // Shown inputs keep this many bytes; the rest is counted.
 constexpr std::size_t kShownInputBytes = 60;
+
+// Text records align their values at this column, or further where a chosen
+// key is longer.
+constexpr std::size_t kValueColumn = 13;
+
+constexpr std::array<const char*, 18> kFieldNames = {
+    "input",        "format", "bits",    "sign",  "exponent", "coefficient",
+    "hex",          "class",  "payload", "value", "shortest", "hexfloat",
+    "intermediate", "error",  "ulps",    "down",  "up",       "direct"};
 
 const char* FormatName(TFloatFormat format) {
     return FormatLayout(format).name;
 }
 
-std::string HexDigits(std::uint64_t value, int digits) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        hex += kDigits[(value >> shift) & 15];
-    return hex;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
 Record Failure(std::string_view input, TFloatFormat format, std::string kind, std::string reason) {
@@ -47,189 +49,598 @@ Record Failure(std::string_view input, TFloatFormat format, std::string kind, st
     return record;
 }
 
-// What a stored pattern of any format says.
-void Describe(Record& record, const TPattern& pattern) {
-    TBitFields fields = FieldsOf(pattern);
-    record.ok = true;
-    record.bits = std::move(fields.bin);
-    record.sign = std::move(fields.sign);
-    record.exponent = std::move(fields.exponent);
-    record.coefficient = std::move(fields.coef);
-    record.hex = pattern.hex();
-    record.valueClass = ValueClassName(pattern);
-    record.value = ExactDecimal(pattern);
-    record.payload = NanPayload(pattern);
-}
-
 // Shown text of an input: printable ASCII as it is, other bytes as \xNN,
 // and a long input cut with its length given.
-std::string Shown(std::string_view input) {
-    std::string shown;
+void AppendShown(std::string& out, std::string_view input) {
     const std::size_t kept = std::min(input.size(), kShownInputBytes);
     for (std::size_t i = 0; i < kept; ++i) {
         const auto c = static_cast<unsigned char>(input[i]);
-        if (c >= 32 && c < 127 && c != '\\') {
-            shown += static_cast<char>(c);
-        } else if (c == '\\') {
-            shown += "\\\\";
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
         } else {
-            shown += "\\x" + HexDigits(c, 2);
+            out += "\\x";
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 15];
         }
     }
-    if (kept < input.size())
-        shown += "... (" + std::to_string(input.size()) + " bytes)";
-    return shown;
+    if (kept < input.size()) {
+        out += "... (";
+        out += std::to_string(input.size());
+        out += " bytes)";
+    }
 }
 
-std::string OriginText(const Origin& origin) {
-    return (origin.fromLine ? "line " : "argument ") + std::to_string(origin.number);
+// The length of the well-formed UTF-8 sequence at the start of `s`, or 0.
+std::size_t Utf8SequenceLength(std::string_view s) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    if (b0 < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0)
+            low = 0xA0;  // no overlong forms
+        if (b0 == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0)
+            low = 0x90;
+        if (b0 == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() < length)
+        return 0;
+    const auto b1 = static_cast<unsigned char>(s[1]);
+    if (b1 < low || b1 > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80 || b > 0xBF)
+            return 0;
+    }
+    return length;
 }
+
+// A JSON string of `text`: quotes, backslashes and control characters
+// escaped, and each byte that starts no well-formed UTF-8 sequence written
+// as U+FFFD. Returns false when some byte was replaced.
+bool AppendJsonString(std::string& out, std::string_view text) {
+    bool wellFormed = true;
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A run that needs no escape is copied at once.
+        std::size_t j = i;
+        while (j < text.size()) {
+            const auto c = static_cast<unsigned char>(text[j]);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
+                break;
+            ++j;
+        }
+        out.append(text.data() + i, j - i);
+        i = j;
+        if (i == text.size())
+            break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text.substr(i));
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";  // U+FFFD
+                wellFormed = false;
+                ++i;
+            } else {
+                out.append(text.data() + i, length);
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += kHexDigits[c >> 4];
+                out += kHexDigits[c & 15];
+        }
+        ++i;
+    }
+    out += '"';
+    return wellFormed;
+}
+
+void AppendJsonHexBytes(std::string& out, std::string_view bytes) {
+    out += '"';
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += kHexDigits[c >> 4];
+        out += kHexDigits[c & 15];
+    }
+    out += '"';
+}
+
+// The pattern as "0x" and upper-case digits, as TPattern::hex() writes it,
+// without building it a character at a time.
+std::string HexOf(const TPattern& pattern) {
+    const std::size_t digits = pattern.layout().bits / 4;
+    std::string hex(2 + digits, '0');
+    hex[1] = 'x';
+    for (std::size_t i = 0; i < digits; ++i) {
+        const std::size_t shift = 4 * (digits - 1 - i);
+        const std::uint64_t word = shift >= 64 ? pattern.high() : pattern.low();
+        hex[2 + i] = kHexDigits[(word >> (shift % 64)) & 15];
+    }
+    return hex;
+}
+
+void AppendNumber(std::string& out, std::size_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// The values of one record, each computed when first asked for.
+class Values {
+public:
+    explicit Values(const Record& record) : record_(record) {}
+
+    const TPattern& stored() const { return record_.conversion.stored; }
+
+    // A field's value as a string; false when the record has none.
+    bool Get(Field field, std::string& value) {
+        const Record& r = record_;
+        const TConversion& c = r.conversion;
+        try {
+            switch (field) {
+                case Field::Input:
+                    value = r.input;
+                    return true;
+                case Field::Format:
+                    value = FormatName(r.format);
+                    return true;
+                case Field::Bits:
+                case Field::Sign:
+                case Field::Exponent:
+                case Field::Coefficient:
+                    if (!r.ok)
+                        return false;
+                    value = BitRange(field);
+                    return true;
+                case Field::Hex:
+                    if (!r.ok)
+                        return false;
+                    value = HexOf(stored());
+                    return true;
+                case Field::Class:
+                    if (!r.ok)
+                        return false;
+                    value = floatformats::ValueClassName(stored());
+                    return true;
+                case Field::Payload:
+                    if (!r.ok)
+                        return false;
+                    value = floatformats::NanPayload(stored());
+                    return !value.empty();
+                case Field::Value:
+                    if (!r.ok)
+                        return false;
+                    value = floatformats::ExactDecimal(stored());
+                    return true;
+                case Field::Shortest:
+                    if (!r.ok)
+                        return false;
+                    value = floatformats::ShortestDecimal(stored());
+                    return true;
+                case Field::HexFloat:
+                    if (!r.ok)
+                        return false;
+                    value = floatformats::HexFloat(stored());
+                    return true;
+                case Field::Intermediate:
+                    if (!HasIntermediate())
+                        return false;
+                    value = HexOf(floatformats::ToPattern(c.intermediate));
+                    return true;
+                case Field::Error:
+                    if (!HasError())
+                        return false;
+                    value = floatformats::ErrorDecimal(c.decimal, stored());
+                    return true;
+                case Field::Ulps:
+                    if (!HasError())
+                        return false;
+                    value = floatformats::ErrorInUlps(c.decimal, stored());
+                    return true;
+                case Field::Down:
+                case Field::Up: {
+                    if (!r.ok || !stored().isFinite())
+                        return false;
+                    const auto next = field == Field::Down ? floatformats::NextDown(stored())
+                                                           : floatformats::NextUp(stored());
+                    if (!next)
+                        return false;
+                    value = HexOf(*next);
+                    return true;
+                }
+                case Field::Direct:
+                    if (!HasDirect())
+                        return false;
+                    value = c.directOverflows ? std::string("overflow") : HexOf(c.direct);
+                    return true;
+            }
+        } catch (const std::exception&) {
+            // An explanation the engine cannot give for this pattern (an
+            // invalid extended encoding): the record has no such value.
+        }
+        return false;
+    }
+
+    bool HasDirect() const { return !record_.decoded && record_.conversion.roundedDifferently(); }
+    const TConversion& conversion() const { return record_.conversion; }
+
+private:
+    bool HasIntermediate() const {
+        const TFailure f = record_.conversion.failure;
+        return !record_.decoded && f != floatformats::fkNotANumber &&
+               f != floatformats::fkExponentTooLarge && f != floatformats::fkBeyondExtended;
+    }
+    bool HasError() const {
+        return record_.ok && !record_.decoded && record_.conversion.hasDecimal &&
+               stored().isFinite();
+    }
+
+    std::string BitRange(Field field) {
+        if (bits_.empty())
+            bits_ = stored().bitString();
+        const auto& layout = stored().layout();
+        switch (field) {
+            case Field::Sign:
+                return bits_.substr(layout.signPos - 1, 1);
+            case Field::Exponent:
+                return bits_.substr(layout.expFirst - 1, layout.exponentBits());
+            case Field::Coefficient:
+                return bits_.substr(layout.coefFirst - 1, layout.coefBits());
+            default:
+                return bits_;
+        }
+    }
+
+    const Record& record_;
+    std::string bits_;
+};
 
 }  // namespace
 
-Record ConvertText(std::string_view text, TFloatFormat format) {
-    const TConversion conversion = Convert(text, format);
-    if (!conversion.ok())
-        return Failure(text, format, FailureKindName(conversion.failure), conversion.reason);
+const char* FieldName(Field field) {
+    return kFieldNames[static_cast<std::size_t>(field)];
+}
+
+bool FieldByName(std::string_view name, Field& field) {
+    for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+        if (name == kFieldNames[i]) {
+            field = static_cast<Field>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> FieldNames() {
+    return {kFieldNames.begin(), kFieldNames.end()};
+}
+
+const std::vector<Field>& DefaultFields() {
+    static const std::vector<Field> fields = {Field::Input, Field::Format,   Field::Bits,
+                                              Field::Sign,  Field::Exponent, Field::Coefficient,
+                                              Field::Hex,   Field::Class,    Field::Payload,
+                                              Field::Value, Field::Direct};
+    return fields;
+}
+
+Record ConvertText(std::string_view text, TFloatFormat format,
+                   const floatformats::TOptions& options, bool storedOnly) {
+    // Tabs around the text are blanks here; the engine's only blank is the
+    // space, so they become spaces, and every position stays where it was.
+    std::string spaced;
+    std::string_view engineText = text;
+    std::size_t first = 0;
+    while (first < text.size() && IsBlank(text[first]))
+        ++first;
+    std::size_t last = text.size();
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    const bool tabAround = text.substr(0, first).find('\t') != std::string_view::npos ||
+                           text.substr(last).find('\t') != std::string_view::npos;
+    if (tabAround) {
+        spaced = std::string(text);
+        std::fill(spaced.begin(), spaced.begin() + static_cast<std::ptrdiff_t>(first), ' ');
+        std::fill(spaced.begin() + static_cast<std::ptrdiff_t>(last), spaced.end(), ' ');
+        engineText = spaced;
+    }
+
     Record record;
     record.input = std::string(text);
     record.format = format;
-    Describe(record, conversion.stored);
-    if (conversion.roundedDifferently()) {
-        if (conversion.directOverflows) {
-            record.directHex = "overflow";
-            record.directValue = std::string("beyond the largest ") + FormatName(format);
-        } else {
-            record.directHex = conversion.direct.hex();
-            record.directValue = ExactDecimal(conversion.direct);
+    if (storedOnly) {
+        // The stored pattern alone, when the whole text is one number; a
+        // failure goes the full way below, for its reason and position.
+        const char* end = engineText.data() + engineText.size();
+        const auto read = floatformats::FromChars(engineText.data(), end, format, options);
+        const std::string_view rest(read.ptr, static_cast<std::size_t>(end - read.ptr));
+        if (read.ec == std::errc() && rest.find_first_not_of(' ') == std::string_view::npos) {
+            record.ok = true;
+            record.conversion.format = format;
+            record.conversion.options = options;
+            record.conversion.stored = read.pattern;
+            record.conversion.direct = read.pattern;
+            record.conversion.intermediate = floatformats::TExtended();
+            return record;
         }
+    }
+    record.conversion = floatformats::Convert(engineText, format, options);
+    record.ok = record.conversion.ok();
+    if (!record.ok) {
+        record.errorKind = floatformats::FailureKindName(record.conversion.failure);
+        record.reason = record.conversion.reason;
+        if (record.conversion.failure == floatformats::fkNotANumber ||
+            record.conversion.failure == floatformats::fkExponentTooLarge)
+            record.errorPosition = record.conversion.position;
     }
     return record;
 }
 
-Record DecodePattern(std::string_view pattern, TFloatFormat format, bool littleEndian) {
-    const auto width = static_cast<int>(FormatLayout(format).bits);
-    const auto widthText = std::to_string(width);
-    // The pattern as bits, most significant first.
-    std::string bits;
-    if (pattern.size() > 2 && pattern[0] == '0' && (pattern[1] == 'x' || pattern[1] == 'X')) {
-        const std::string_view digits = pattern.substr(2);
-        if (digits.size() != static_cast<std::size_t>(width / 4)) {
-            return Failure(pattern, format, "bad pattern",
-                           "a " + std::string(FormatName(format)) + " pattern has " +
-                               std::to_string(width / 4) + " hexadecimal digits");
-        }
-        for (const char c : digits) {
-            const auto lower = static_cast<char>(c | 0x20);
-            int nibble = -1;
-            if (c >= '0' && c <= '9')
-                nibble = c - '0';
-            else if (lower >= 'a' && lower <= 'f')
-                nibble = lower - 'a' + 10;
-            if (nibble < 0)
-                return Failure(pattern, format, "bad pattern",
-                               "not a hexadecimal digit in the pattern");
-            for (int b = 3; b >= 0; --b)
-                bits += static_cast<char>('0' + ((nibble >> b) & 1));
-        }
-        if (littleEndian) {  // bytes in memory order: reverse them
-            std::string reversed;
-            for (std::size_t i = bits.size(); i >= 8; i -= 8)
-                reversed += bits.substr(i - 8, 8);
-            bits = reversed;
-        }
-    } else {
-        if (pattern.size() != static_cast<std::size_t>(width) ||
-            pattern.find_first_not_of("01") != std::string_view::npos) {
-            return Failure(pattern, format, "bad pattern",
-                           "a pattern is 0x and hexadecimal digits, or " + widthText +
-                               " characters '0' and '1'");
-        }
-        bits = std::string(pattern);
+std::optional<TFloatFormat> FormatOfWidth(std::size_t bits) {
+    switch (bits) {
+        case 16:
+            return floatformats::ffHalf;
+        case 32:
+            return floatformats::ffSingle;
+        case 64:
+            return floatformats::ffDouble;
+        case 80:
+            return floatformats::ffExtended;
+        case 128:
+            return floatformats::ffBinary128;
+        default:
+            return std::nullopt;
+    }
+}
+
+Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
+                     bool littleEndian) {
+    std::string_view pattern = input;
+    while (!pattern.empty() && IsBlank(pattern.front()))
+        pattern.remove_prefix(1);
+    while (!pattern.empty() && IsBlank(pattern.back()))
+        pattern.remove_suffix(1);
+
+    const bool isHex = pattern.size() >= 2 && pattern[0] == '0' && (pattern[1] | 0x20) == 'x';
+    const std::string_view digits = isHex ? pattern.substr(2) : pattern;
+    const std::size_t width = isHex ? 4 * digits.size() : digits.size();
+    const TFloatFormat named = chosen.value_or(floatformats::ffSingle);
+
+    if (!isHex && (digits.empty() || digits.find_first_not_of("01") != std::string_view::npos)) {
+        return Failure(input, named, "bad pattern",
+                       "a pattern is 0x and hexadecimal digits, or the characters '0' and '1'");
+    }
+    if (isHex && littleEndian && digits.size() % 2 != 0) {
+        return Failure(input, named, "bad pattern",
+                       "a pattern in little-endian byte order has 2 hexadecimal digits per byte");
+    }
+    const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(width);
+    if (!format) {
+        const std::string unit = isHex ? " hexadecimal digits" : " characters '0' and '1'";
+        const std::size_t count = isHex ? digits.size() : width;
+        return Failure(input, named, "bad pattern",
+                       "no format is " + std::to_string(count) + unit +
+                           " wide: give 4, 8, 16, 20 or 32 hexadecimal digits, or 4 times as "
+                           "many bits" +
+                           (width == 8 ? "; an 8-bit pattern needs --e5m2 or --e4m3" : ""));
+    }
+    const std::size_t formatBits = FormatLayout(*format).bits;
+    if (width != formatBits) {
+        return Failure(input, *format, "bad pattern",
+                       isHex ? "a " + std::string(FormatName(*format)) + " pattern has " +
+                                   std::to_string(formatBits / 4) + " hexadecimal digits"
+                             : "a " + std::string(FormatName(*format)) + " pattern has " +
+                                   std::to_string(formatBits) + " characters '0' and '1'");
     }
 
-    // The bits as the pattern's two words.
+    // The pattern's two words, most significant digit first.
     std::uint64_t low = 0;
     std::uint64_t high = 0;
-    for (const char bit : bits) {
-        high = (high << 1) | (low >> 63);
-        low = (low << 1) | static_cast<std::uint64_t>(bit - '0');
+    const auto push = [&low, &high](unsigned value, int bits) {
+        high = (high << bits) | (bits == 64 ? 0 : low >> (64 - bits));
+        low = (low << bits) | value;
+    };
+    if (isHex) {
+        std::string ordered(digits);
+        if (littleEndian) {  // bytes in memory order: the last byte is the most significant
+            for (std::size_t i = 0; i < ordered.size(); i += 2) {
+                ordered[i] = digits[digits.size() - i - 2];
+                ordered[i + 1] = digits[digits.size() - i - 1];
+            }
+        }
+        for (const char c : ordered) {
+            const auto lower = static_cast<char>(c | 0x20);
+            unsigned nibble = 16;
+            if (c >= '0' && c <= '9')
+                nibble = static_cast<unsigned>(c - '0');
+            else if (lower >= 'a' && lower <= 'f')
+                nibble = static_cast<unsigned>(lower - 'a' + 10);
+            if (nibble == 16)
+                return Failure(input, *format, "bad pattern",
+                               "not a hexadecimal digit in the pattern");
+            push(nibble, 4);
+        }
+    } else {
+        for (const char bit : digits)
+            push(static_cast<unsigned>(bit - '0'), 1);
     }
+
     Record record;
-    record.input = std::string(pattern);
-    record.format = format;
-    Describe(record, TPattern(format, low, high));
+    record.input = std::string(input);
+    record.format = *format;
+    record.decoded = true;
+    record.ok = true;
+    record.conversion.format = *format;
+    record.conversion.stored = TPattern(*format, low, high);
+    record.conversion.direct = record.conversion.stored;
     return record;
 }
 
-std::string ToText(const Record& record) {
-    std::string out;
-    out.reserve(256 + record.bits.size() * 2 + record.value.size());
-    const auto line = [&out](const char* key, const std::string& value) {
-        out += key;
-        out += value;
+void AppendText(std::string& out, const Record& record, const std::vector<Field>& fields) {
+    Values values(record);
+    std::string value;
+    if (fields.size() == 1) {
+        // One value alone on its line, for paste and cut.
+        if (values.Get(fields[0], value)) {
+            if (fields[0] == Field::Input)
+                AppendShown(out, value);
+            else
+                out += value;
+        } else if (!record.ok) {
+            out += "format error";
+        }
         out += '\n';
-    };
-    line("input:       ", Shown(record.input));
-    line("format:      ", FormatName(record.format));
-    if (!record.ok) {
-        line("error:       ", "format error: " + record.reason);
-        out += '\n';
-        return out;
+        return;
     }
-    line("bits:        ", record.bits);
-    line("sign:        ", record.sign);
-    line("exponent:    ", record.exponent);
-    line("coefficient: ", record.coefficient);
-    line("hex:         ", record.hex);
-    line("class:       ", record.valueClass);
-    if (!record.payload.empty())
-        line("payload:     ", record.payload);
-    line("value:       ", record.value);
-    if (!record.directHex.empty()) {
-        line("direct:      ", record.directHex == "overflow"
-                                  ? record.directValue
-                                  : record.directHex + " = " + record.directValue);
+
+    std::size_t column = kValueColumn;
+    for (const Field field : fields)
+        column = std::max(column, std::char_traits<char>::length(FieldName(field)) + 2);
+    const auto key = [&out, column](const char* name) {
+        const std::size_t length = std::char_traits<char>::length(name);
+        out.append(name, length);
+        out += ':';
+        out.append(column - length - 1, ' ');
+    };
+    for (const Field field : fields) {
+        if (!values.Get(field, value))
+            continue;
+        key(FieldName(field));
+        if (field == Field::Input) {
+            AppendShown(out, value);
+        } else if (field == Field::Direct) {
+            const TConversion& c = values.conversion();
+            if (c.directOverflows) {
+                out += "beyond the largest ";
+                out += FormatName(record.format);
+            } else {
+                out += value;
+                out += " = ";
+                out += floatformats::ExactDecimal(c.direct);
+            }
+        } else {
+            out += value;
+        }
+        out += '\n';
+    }
+    if (!record.ok) {
+        key("failure");
+        out += "format error: ";
+        out += record.errorKind;
+        out += '\n';
     }
     out += '\n';
+}
+
+std::string ToText(const Record& record, const std::vector<Field>& fields) {
+    std::string out;
+    AppendText(out, record, fields);
     return out;
 }
 
-std::string ToJson(const Record& record, const Origin& origin) {
-    using Json = nlohmann::ordered_json;
-    Json json;
-    json["input"] = record.input;
-    json["format"] = FormatName(record.format);
-    if (origin.fromLine)
-        json["line"] = origin.number;
-    else
-        json["argument"] = origin.number;
-    json["ok"] = record.ok;
-    if (record.ok) {
-        json["bits"] = record.bits;
-        json["sign"] = record.sign;
-        json["exponent"] = record.exponent;
-        json["coefficient"] = record.coefficient;
-        json["hex"] = record.hex;
-        json["class"] = record.valueClass;
-        json["value"] = record.value;
-        json["payload"] = record.payload.empty() ? Json() : Json(record.payload);
-        if (record.directHex.empty())
-            json["direct"] = nullptr;
-        else if (record.directHex == "overflow")
-            json["direct"] = {{"hex", nullptr}, {"value", nullptr}, {"overflow", true}};
-        else
-            json["direct"] = {
-                {"hex", record.directHex}, {"value", record.directValue}, {"overflow", false}};
-    } else {
-        json["error"] = {{"kind", record.errorKind}, {"reason", record.reason}};
+void AppendJson(std::string& out, const Record& record, const Origin& origin,
+                const std::vector<Field>& fields) {
+    Values values(record);
+    std::string value;
+    out += "{\"index\":";
+    AppendNumber(out, origin.number);
+    out += record.ok ? ",\"ok\":true" : ",\"ok\":false";
+    for (const Field field : fields) {
+        out += ",\"";
+        out += FieldName(field);
+        out += "\":";
+        if (field == Field::Direct) {
+            if (!values.HasDirect()) {
+                out += "null";
+                continue;
+            }
+            const TConversion& c = values.conversion();
+            if (c.directOverflows) {
+                out += "{\"hex\":null,\"value\":null,\"overflow\":true}";
+            } else {
+                out += "{\"hex\":\"";
+                out += HexOf(c.direct);
+                out += "\",\"value\":\"";
+                out += floatformats::ExactDecimal(c.direct);
+                out += "\",\"overflow\":false}";
+            }
+            continue;
+        }
+        if (!values.Get(field, value)) {
+            out += "null";
+            continue;
+        }
+        if (!AppendJsonString(out, value) && field == Field::Input) {
+            out += ",\"input_bytes\":";
+            AppendJsonHexBytes(out, value);
+        }
     }
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (record.ok) {
+        out += ",\"failure\":null}\n";
+        return;
+    }
+    out += ",\"failure\":{\"kind\":";
+    AppendJsonString(out, record.errorKind);
+    out += ",\"reason\":";
+    AppendJsonString(out, record.reason);
+    out += ",\"position\":";
+    if (record.errorPosition)
+        AppendNumber(out, *record.errorPosition);
+    else
+        out += "null";
+    out += "}}\n";
+}
+
+std::string ToJson(const Record& record, const Origin& origin, const std::vector<Field>& fields) {
+    std::string out;
+    AppendJson(out, record, origin, fields);
+    out.pop_back();
+    return out;
 }
 
 std::string FailureMessage(const Record& record, const Origin& origin) {
-    return "floatformats: " + OriginText(origin) + ": \"" + Shown(record.input) +
-           "\": " + record.reason;
+    std::string message = "floatformats: ";
+    message += origin.fromLine ? "line " : "argument ";
+    message += std::to_string(origin.number);
+    message += ": \"";
+    AppendShown(message, record.input);
+    message += "\": ";
+    message += record.reason;
+    return message;
 }
 
 }  // namespace floatformats_cli

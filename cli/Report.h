@@ -1,50 +1,96 @@
 // What the command-line tool tells about one text or one stored pattern, and
 // the two ways it writes that: lines of "key: value" for people, and one
-// JSON object per line for programs.
+// JSON object per line for programs. Every value comes from the engine; this
+// file only chooses and lays out what the engine says.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
 
 namespace floatformats_cli {
 
 using floatformats::TFloatFormat;
 
-// The outcome for one input. When ok, the fields describe the stored value;
-// otherwise errorKind and reason say why there is none.
-struct Record {
-    std::string input;
-    TFloatFormat format = floatformats::ffSingle;
-    bool ok = false;
-
-    std::string bits;  // the whole pattern, most significant bit first
-    std::string sign;  // the fields of bits, in order
-    std::string exponent;
-    std::string coefficient;  // for extended, the significand with its integer bit
-    std::string hex;          // "0x" and upper-case digits
-    std::string valueClass;   // "normal", "subnormal", "zero", "infinity", "quiet NaN", ...
-    std::string value;        // exact decimal; "inf", "-inf" or "nan" where there is none
-    std::string payload;      // NaN only: the payload bits below the quiet bit, as "0x..."
-    std::string directHex;    // where rounding straight to the format differs
-    std::string directValue;
-
-    std::string errorKind;  // "not a number", "exponent too large", "beyond extended",
-                            // "overflow", "bad pattern"
-    std::string reason;
+// What a record can show, in the order of the default record where they are
+// part of it (see DefaultFields).
+enum class Field {
+    Input,   // the text or pattern as given
+    Format,  // the format's name
+    Bits,    // the whole pattern, '0' and '1', most significant bit first
+    Sign,    // the fields of bits, in order
+    Exponent,
+    Coefficient,   // for extended, with the integer bit J first
+    Hex,           // "0x" and upper-case digits
+    Class,         // "normal", "subnormal", "zero", "quiet NaN", ...
+    Payload,       // a NaN's payload below the quiet bit, "0x..."
+    Value,         // the exact stored value in positional decimal
+    Shortest,      // the shortest decimal that reads back as the stored value
+    HexFloat,      // a C99 hexadecimal floating constant
+    Intermediate,  // the x87 80-bit intermediate, as an extended pattern in hexadecimal
+    Error,         // the text's decimal minus the stored value, exactly
+    Ulps,          // the same in units in the last place
+    Down,          // the next value of the format below, as a pattern in hexadecimal
+    Up,            // the next value above
+    Direct,        // the text rounded once, straight to the format, where that differs
 };
 
-// Converts a text with the window's syntax, as an x87 unit does: to the
-// extended format, then to `format` (for extended, the first step only).
-Record ConvertText(std::string_view text, TFloatFormat format);
+// The name of a field as --fields and the JSON keys spell it, and back.
+const char* FieldName(Field field);
+bool FieldByName(std::string_view name, Field& field);
+// Every field's name, in the enumeration's order.
+std::vector<std::string> FieldNames();
+
+// The default record: input, format, bits, sign, exponent, coefficient, hex,
+// class, payload, value, direct.
+const std::vector<Field>& DefaultFields();
+
+// The outcome for one input. When ok, `conversion.stored` is the stored
+// value; otherwise errorKind and reason say why there is none.
+struct Record {
+    std::string input;  // as given, without the line ending
+    TFloatFormat format = floatformats::ffSingle;
+    bool decoded = false;  // from --decode: a pattern, not a text
+    bool ok = false;
+
+    // For a text, the engine's whole conversion; for a decoded pattern, its
+    // stored pattern only.
+    floatformats::TConversion conversion;
+
+    std::string errorKind;  // "not a number", "exponent too large", "beyond extended",
+                            // "overflow", "bad pattern"; "" when ok
+    std::string reason;     // one line for a person
+    // The index of the input's first byte that breaks the grammar, for
+    // "not a number" and "exponent too large".
+    std::optional<std::size_t> errorPosition;
+};
+
+// Converts a text, as an x87 unit does: to the extended format, then to
+// `format` (for extended, the first step only), both in the options'
+// rounding direction. Spaces and tabs around the text are blanks. With
+// storedOnly, a text that converts gives its stored pattern only, which is
+// faster: the record then has no intermediate, error or direct rounding.
+Record ConvertText(std::string_view text, TFloatFormat format,
+                   const floatformats::TOptions& options = {}, bool storedOnly = false);
 
 // Reads a stored pattern: "0x" and hexadecimal digits (2 per byte), or '0'
-// and '1' characters, of the format's width. With littleEndian, hexadecimal
-// digits give the bytes in memory order, least significant byte first.
-Record DecodePattern(std::string_view pattern, TFloatFormat format, bool littleEndian);
+// and '1' characters, of the format's width, with spaces and tabs around.
+// With littleEndian, hexadecimal digits give the bytes in memory order,
+// least significant byte first. Without a format, the width picks it (see
+// FormatOfWidth).
+Record DecodePattern(std::string_view pattern, std::optional<TFloatFormat> format,
+                     bool littleEndian);
+
+// The format a pattern of `bits` bits stands for when none is chosen: 16 is
+// half (bfloat16 shares the width), 32 single, 64 double, 80 extended, 128
+// binary128; nothing for other widths, 8 included (E5M2 and E4M3 share it
+// and neither is the default).
+std::optional<TFloatFormat> FormatOfWidth(std::size_t bits);
 
 // Where an input came from, for messages and JSON: a line of standard input
 // or a command-line argument, counted from 1.
@@ -53,13 +99,24 @@ struct Origin {
     std::size_t number;
 };
 
-// The record as "key: value" lines, ending with a blank line. Long or
-// unprintable inputs are shown shortened and escaped.
-std::string ToText(const Record& record);
+// The record as "key: value" lines, ending with a blank line. With one field
+// only, its value alone on one line ("" where the record has none, "format
+// error" where the input failed); a failed record ends with a "failure:"
+// line naming the kind. Long or unprintable inputs are shown
+// shortened and escaped. Appends to `out`.
+void AppendText(std::string& out, const Record& record, const std::vector<Field>& fields);
+std::string ToText(const Record& record, const std::vector<Field>& fields = DefaultFields());
 
-// The record as one line of JSON (no newline). Bytes that are not UTF-8
-// become U+FFFD.
-std::string ToJson(const Record& record, const Origin& origin);
+// The record as one line of JSON and a newline: "index", "ok", the chosen
+// fields (null where the record has none), "failure" (null, or an object
+// with "kind", "reason" and "position"). An input that is not
+// UTF-8 is written with U+FFFD for each bad byte, and its bytes in
+// "input_bytes" (hexadecimal). Appends to `out`.
+void AppendJson(std::string& out, const Record& record, const Origin& origin,
+                const std::vector<Field>& fields);
+// The same without the newline.
+std::string ToJson(const Record& record, const Origin& origin,
+                   const std::vector<Field>& fields = DefaultFields());
 
 // The message for a failed input, for standard error (no newline).
 std::string FailureMessage(const Record& record, const Origin& origin);

@@ -1,10 +1,9 @@
 // floatformats: the engine as a command-line tool and filter.
-#include <iostream>
-
 #include "Cli.h"
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    std::cin.tie(nullptr);  // reading a line need not flush the output first
-    return floatformats_cli::RunCli(argc, argv, std::cin, std::cout, std::cerr);
+    floatformats_cli::LineInput in(0, "standard input");
+    floatformats_cli::Output out(1, "standard output");
+    floatformats_cli::Output err(2, "standard error");
+    return floatformats_cli::RunCli(argc, argv, in, out, err);
 }

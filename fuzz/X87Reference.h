@@ -174,7 +174,7 @@ inline TPattern Direct(const std::string& text, TFloatFormat format, TRounding r
                 return PatternOf(std::strtof(trimmed.c_str(), nullptr), format);
             case ffDouble:
                 return PatternOf(std::strtod(trimmed.c_str(), nullptr), format);
-#if defined(__SIZEOF_FLOAT128__) && defined(__GLIBC__)
+#if defined(__HAVE_FLOAT128) && __HAVE_FLOAT128 && defined(__GLIBC__)
             case ffBinary128:
                 return PatternOf(strtof128(trimmed.c_str(), nullptr), format);
 #endif
@@ -190,8 +190,8 @@ inline std::vector<TFloatFormat> NativeFormats() {
 #if defined(__FLT16_MAX__)
     formats.push_back(ffHalf);
 #endif
-#if defined(__SIZEOF_FLOAT128__)
-    formats.push_back(ffBinary128);
+#if defined(__SIZEOF_FLOAT128__) && defined(__HAVE_FLOAT128) && __HAVE_FLOAT128
+    formats.push_back(ffBinary128);  // strtof128 reads it straight
 #endif
     return formats;
 }

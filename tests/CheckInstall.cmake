@@ -23,6 +23,7 @@ foreach(path
     share/doc/floatformats/changelog.Debian.gz
     share/man/man1/Project1.1.gz
     share/man/man1/floatformats.1.gz
+    share/floatformats/record.schema.json
     include/floatformats/BitFields.h
     include/floatformats/Explain.h
     include/floatformats/FloatFormat.h
