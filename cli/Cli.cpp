@@ -12,9 +12,9 @@ namespace floatformats_cli {
 namespace {
 
 // Output is written in pieces of about this size.
-constexpr std::size_t kOutputChunk = 64 * 1024;
+constexpr std::size_t kOutputChunk = std::size_t{64} * 1024;
 // Input is read in pieces of at least this size.
-constexpr std::size_t kInputChunk = 64 * 1024;
+constexpr std::size_t kInputChunk = std::size_t{64} * 1024;
 
 const char* const kDescription =
     "Shows how decimal numbers are stored in IEEE-754 binary formats, the way an x87 unit "
@@ -266,21 +266,21 @@ int ConvertLines(const Options& options, LineInput& in, Output& out, Output& err
     return allConverted ? kAllConverted : kSomeFailed;
 }
 
-int RunCli(int argc, const char* const* argv, LineInput& in, Output& out, Output& err) {
-    CLI::App app(kDescription, "floatformats");
-    app.footer(kFooter);
-    app.set_version_flag("--version", std::string("floatformats ") + FLOATFORMATS_VERSION);
+namespace {
 
+// One flag per format; at most one of them, or --format NAME.
+struct FormatFlag {
+    const char* names;
+    floatformats::TFloatFormat format;
+    const char* help;
+    bool set = false;
+};
+
+// What the command line gives, as the parser fills it in, before it is
+// checked and turned into Options.
+struct Arguments {
     Options options;
     std::vector<std::string> inputs;
-
-    // One flag per format, and --format NAME; at most one of them.
-    struct FormatFlag {
-        const char* names;
-        floatformats::TFloatFormat format;
-        const char* help;
-        bool set = false;
-    };
     std::vector<FormatFlag> formatFlags = {
         {"-s,--single", floatformats::ffSingle, "single precision, 32 bits (the default)"},
         {"-d,--double", floatformats::ffDouble, "double precision, 64 bits"},
@@ -292,163 +292,259 @@ int RunCli(int argc, const char* const* argv, LineInput& in, Output& out, Output
         {"--e5m2", floatformats::ffE5M2, "OCP 8-bit E5M2"},
         {"--e4m3", floatformats::ffE4M3, "OCP 8-bit E4M3 (no infinities)"},
     };
-    for (FormatFlag& flag : formatFlags)
-        app.add_flag(flag.names, flag.set, flag.help);
     std::string formatName;
+    std::string rounding = "nearest";
+    std::string syntax = "window";
+    std::string fieldList;
+    std::string byteOrder = "big";
+    // Set by AddOptions; they tell whether an option was given at all.
+    CLI::Option* roundingOption = nullptr;
+    CLI::Option* syntaxOption = nullptr;
+    CLI::Option* fieldsOption = nullptr;
+    CLI::Option* byteOrderOption = nullptr;
+};
+
+// Declares every option to the parser, bound to the members of `args`, which
+// must stay where they are until parsing is over.
+void AddOptions(CLI::App& app, Arguments& args) {
+    app.footer(kFooter);
+    app.set_version_flag("--version", std::string("floatformats ") + FLOATFORMATS_VERSION);
+
+    for (FormatFlag& flag : args.formatFlags)
+        app.add_flag(flag.names, flag.set, flag.help);
     std::vector<std::string> formatNames;
+    formatNames.reserve(floatformats::FormatTable.size());
     for (const auto& layout : floatformats::FormatTable)
         formatNames.emplace_back(layout.name);
-    app.add_option("-f,--format", formatName, "the format by name, as the flags above name it")
+    app.add_option("-f,--format", args.formatName, "the format by name, as the flags above name it")
         ->check(CLI::IsMember(formatNames, CLI::ignore_case));
 
-    std::string rounding = "nearest";
-    auto* roundingOption =
-        app.add_option("--rounding", rounding,
+    args.roundingOption =
+        app.add_option("--rounding", args.rounding,
                        "the rounding direction of both steps: nearest (ties to even, the "
                        "default), zero, down or up")
             ->check(CLI::IsMember({"nearest", "zero", "down", "up"}));
-    std::string syntax = "window";
-    auto* syntaxOption =
-        app.add_option("--syntax", syntax,
+    args.syntaxOption =
+        app.add_option("--syntax", args.syntax,
                        "window (the default) or c: C's strtod syntax, which also reads "
                        "hexadecimal floats (0x1.8p3), inf, infinity and nan(...)")
             ->check(CLI::IsMember({"window", "c"}));
-    std::string fieldList;
-    auto* fieldsOption =
-        app.add_option("--fields", fieldList,
+    args.fieldsOption =
+        app.add_option("--fields", args.fieldList,
                        "the fields each record shows, in this order, separated by commas (see "
                        "Fields below)")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_flag("-j,--json", options.json,
+    app.add_flag("-j,--json", args.options.json,
                  "write one JSON object per input, on one line (see JSON records below)");
-    app.add_flag("--decode", options.decode,
+    app.add_flag("--decode", args.options.decode,
                  "read each input as a stored pattern instead: 0x and hexadecimal digits, or "
                  "the pattern's '0' and '1' characters");
-    std::string byteOrder = "big";
-    auto* byteOrderOption =
-        app.add_option("--byte-order", byteOrder,
+    args.byteOrderOption =
+        app.add_option("--byte-order", args.byteOrder,
                        "with --decode and hexadecimal patterns, the order of the bytes: big "
                        "(most significant first, the default) or little (as they lie in memory)")
             ->check(CLI::IsMember({"big", "little"}));
-    app.add_option("TEXT", inputs,
+    app.add_option("TEXT", args.inputs,
                    "numbers (or, with --decode, patterns) to convert; a negative number needs "
                    "no --");
+}
 
-    // Negative numbers are texts, not options: they pass the parser in
-    // disguise and take their place among the texts again afterwards.
-    std::vector<std::string> args(argv, argv + argc);
-    std::vector<std::string> hidden;
+// Negative numbers are texts, not options: they pass the parser in disguise,
+// as "\x01" and their index in `hidden`, and RestoreNegativeNumbers puts them
+// back among the texts afterwards.
+void HideNegativeNumbers(std::vector<std::string>& args, std::vector<std::string>& hidden) {
     for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
         if (IsNegativeNumber(args[i])) {
             hidden.push_back(args[i]);
             args[i] = std::string("\x01") + std::to_string(hidden.size() - 1);
         }
     }
-    std::vector<const char*> argPointers;
-    for (const std::string& arg : args)
-        argPointers.push_back(arg.c_str());
+}
 
-    const auto usageError = [&err](const std::string& message) {
-        err.buffer() += "floatformats: " + message + "\nRun floatformats --help for the options.\n";
-        err.Commit(true);
-        return err.failed() ? kInputOutputFailed : kUsageError;
-    };
-    const auto written = [&out, &err]() {
-        out.Commit(true);
-        if (!out.failed())
-            return kAllConverted;
-        err.buffer() += "floatformats: " + out.name() + ": " + ErrorText(out.error()) + "\n";
-        err.Commit(true);
-        return kInputOutputFailed;
-    };
-    try {
-        app.parse(static_cast<int>(argPointers.size()), argPointers.data());
-    } catch (const CLI::CallForHelp&) {
-        out.buffer() += app.help();
-        return written();
-    } catch (const CLI::CallForVersion&) {
-        out.buffer() += app.version() + '\n';
-        return written();
-    } catch (const CLI::ParseError& e) {
-        return usageError(e.what());
-    }
+void RestoreNegativeNumbers(std::vector<std::string>& inputs,
+                            const std::vector<std::string>& hidden) {
     for (std::string& input : inputs) {
         if (input.size() > 1 && input[0] == '\x01')
             input = hidden[std::stoul(input.substr(1))];
     }
+}
 
-    int formatsChosen = formatName.empty() ? 0 : 1;
-    for (const FormatFlag& flag : formatFlags) {
+// Reports a usage error; returns the exit status.
+int UsageError(Output& err, const std::string& message) {
+    err.buffer() += "floatformats: ";
+    err.buffer() += message;
+    err.buffer() += "\nRun floatformats --help for the options.\n";
+    err.Commit(true);
+    return err.failed() ? kInputOutputFailed : kUsageError;
+}
+
+// Reports a failed read or write of the named stream.
+void ReportStreamFailure(Output& err, const std::string& name, int error) {
+    err.buffer() += "floatformats: ";
+    err.buffer() += name;
+    err.buffer() += ": ";
+    err.buffer() += ErrorText(error);
+    err.buffer() += '\n';
+    err.Commit(true);
+}
+
+// Writes what --help or --version put in `out`; returns the exit status.
+int WriteAnswer(Output& out, Output& err) {
+    out.Commit(true);
+    if (!out.failed())
+        return kAllConverted;
+    ReportStreamFailure(err, out.name(), out.error());
+    return kInputOutputFailed;
+}
+
+// The chosen format: a flag or --format NAME. An error message when more
+// than one is given, "" otherwise.
+std::string ChooseFormat(Arguments& args) {
+    int formatsChosen = args.formatName.empty() ? 0 : 1;
+    for (const FormatFlag& flag : args.formatFlags) {
         if (flag.set) {
-            options.format = flag.format;
+            args.options.format = flag.format;
             ++formatsChosen;
         }
     }
     if (formatsChosen > 1)
-        return usageError("choose one format");
-    if (!formatName.empty()) {
+        return "choose one format";
+    if (!args.formatName.empty()) {
+        // The parser has checked the name, in any case.
+        const std::string name = CLI::detail::to_lower(args.formatName);
         for (const auto& layout : floatformats::FormatTable) {
-            if (CLI::detail::to_lower(formatName) == CLI::detail::to_lower(layout.name))
-                options.format = layout.format;
+            if (name == CLI::detail::to_lower(layout.name))
+                args.options.format = layout.format;
         }
     }
-    if (fieldsOption->count() > 0) {
-        if (fieldList.find_first_not_of(", ") == std::string::npos)
-            return usageError("--fields needs at least one field");
-        options.fields.clear();
-        for (const std::string& name : CLI::detail::split(fieldList, ',')) {
-            Field field;
-            if (!FieldByName(name, field)) {
-                std::string known;
-                for (const std::string& n : FieldNames())
-                    known += (known.empty() ? "" : ", ") + n;
-                return usageError("--fields: no field is named \"" + name + "\"; the fields are " +
-                                  known);
-            }
-            options.fields.push_back(field);
-        }
-    }
-    if (rounding == "zero")
-        options.conversion.rounding = floatformats::rdTowardZero;
-    else if (rounding == "down")
-        options.conversion.rounding = floatformats::rdDown;
-    else if (rounding == "up")
-        options.conversion.rounding = floatformats::rdUp;
-    if (syntax == "c")
-        options.conversion.syntax = floatformats::syC;
-    options.littleEndian = byteOrder == "little";
-    if (byteOrderOption->count() > 0 && !options.decode)
-        return usageError("--byte-order applies to --decode only");
-    if (options.decode && (roundingOption->count() > 0 || syntaxOption->count() > 0))
-        return usageError("--rounding and --syntax apply to texts, not to --decode");
-    if (!options.decode && !options.format)
-        options.format = floatformats::ffSingle;
-    if (options.littleEndian) {
-        for (const std::string& input : inputs) {
-            if (IsBitPattern(input))
-                return usageError("--byte-order little applies to hexadecimal patterns only: \"" +
-                                  input + "\"");
-        }
-    }
+    return {};
+}
 
-    int status = kAllConverted;
-    if (inputs.empty()) {
-        status = ConvertLines(options, in, out, err);
-    } else {
-        bool allConverted = true;
-        for (std::size_t i = 0; i < inputs.size() && !out.failed(); ++i)
-            allConverted = ConvertOne(options, inputs[i], {false, i + 1}, out, err) && allConverted;
-        out.Commit(true);
-        status = allConverted ? kAllConverted : kSomeFailed;
+// The fields of --fields, when given. An error message for an empty list or
+// an unknown name, "" otherwise.
+std::string ChooseFields(Arguments& args) {
+    if (args.fieldsOption->count() == 0)
+        return {};
+    if (args.fieldList.find_first_not_of(", ") == std::string::npos)
+        return "--fields needs at least one field";
+    const std::vector<std::string> names = CLI::detail::split(args.fieldList, ',');
+    std::vector<Field>& fields = args.options.fields;
+    fields.clear();
+    fields.reserve(names.size());
+    for (const std::string& name : names) {
+        Field field;
+        if (!FieldByName(name, field)) {
+            std::string message = "--fields: no field is named \"" + name + "\"; the fields are ";
+            const std::vector<std::string> known = FieldNames();
+            for (std::size_t i = 0; i < known.size(); ++i) {
+                if (i > 0)
+                    message += ", ";
+                message += known[i];
+            }
+            return message;
+        }
+        fields.push_back(field);
     }
+    return {};
+}
+
+// The rounding direction, syntax and byte order, as given.
+void ApplyConversionOptions(Arguments& args) {
+    floatformats::TOptions& conversion = args.options.conversion;
+    if (args.rounding == "zero")
+        conversion.rounding = floatformats::rdTowardZero;
+    else if (args.rounding == "down")
+        conversion.rounding = floatformats::rdDown;
+    else if (args.rounding == "up")
+        conversion.rounding = floatformats::rdUp;
+    if (args.syntax == "c")
+        conversion.syntax = floatformats::syC;
+    args.options.littleEndian = args.byteOrder == "little";
+}
+
+// Options that belong to texts or to --decode only, and argument patterns
+// that --byte-order little cannot read. An error message, or "".
+std::string CheckCombinations(Arguments& args) {
+    const Options& options = args.options;
+    if (args.byteOrderOption->count() > 0 && !options.decode)
+        return "--byte-order applies to --decode only";
+    if (options.decode && (args.roundingOption->count() > 0 || args.syntaxOption->count() > 0))
+        return "--rounding and --syntax apply to texts, not to --decode";
+    if (!options.decode && !options.format)
+        args.options.format = floatformats::ffSingle;
+    if (options.littleEndian) {
+        for (const std::string& input : args.inputs) {
+            if (IsBitPattern(input))
+                return "--byte-order little applies to hexadecimal patterns only: \"" + input +
+                       "\"";
+        }
+    }
+    return {};
+}
+
+// Turns the parsed arguments into Options, in the order the checks are
+// reported. An error message, or "".
+std::string CheckArguments(Arguments& args) {
+    std::string message = ChooseFormat(args);
+    if (message.empty())
+        message = ChooseFields(args);
+    if (!message.empty())
+        return message;
+    ApplyConversionOptions(args);
+    return CheckCombinations(args);
+}
+
+// Converts the TEXT arguments; returns the exit status, without reporting a
+// failed write.
+int ConvertArguments(const Options& options, const std::vector<std::string>& inputs, Output& out,
+                     Output& err) {
+    bool allConverted = true;
+    for (std::size_t i = 0; i < inputs.size() && !out.failed(); ++i)
+        allConverted = ConvertOne(options, inputs[i], {false, i + 1}, out, err) && allConverted;
+    out.Commit(true);
+    return allConverted ? kAllConverted : kSomeFailed;
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, LineInput& in, Output& out, Output& err) {
+    CLI::App app(kDescription, "floatformats");
+    Arguments args;
+    AddOptions(app, args);
+
+    std::vector<std::string> argStrings(argv, argv + argc);
+    std::vector<std::string> hidden;
+    HideNegativeNumbers(argStrings, hidden);
+    std::vector<const char*> argPointers;
+    argPointers.reserve(argStrings.size());
+    for (const std::string& arg : argStrings)
+        argPointers.push_back(arg.c_str());
+
+    try {
+        app.parse(static_cast<int>(argPointers.size()), argPointers.data());
+    } catch (const CLI::CallForHelp&) {
+        out.buffer() += app.help();
+        return WriteAnswer(out, err);
+    } catch (const CLI::CallForVersion&) {
+        out.buffer() += app.version() + '\n';
+        return WriteAnswer(out, err);
+    } catch (const CLI::ParseError& e) {
+        return UsageError(err, e.what());
+    }
+    RestoreNegativeNumbers(args.inputs, hidden);
+    const std::string problem = CheckArguments(args);
+    if (!problem.empty())
+        return UsageError(err, problem);
+
+    // Standard input when there are no TEXT arguments.
+    const int status = args.inputs.empty() ? ConvertLines(args.options, in, out, err)
+                                           : ConvertArguments(args.options, args.inputs, out, err);
     if (in.error() != 0) {
-        err.buffer() += "floatformats: " + in.name() + ": " + ErrorText(in.error()) + "\n";
-        err.Commit(true);
+        ReportStreamFailure(err, in.name(), in.error());
         return kInputOutputFailed;
     }
     if (out.failed()) {
-        err.buffer() += "floatformats: " + out.name() + ": " + ErrorText(out.error()) + "\n";
-        err.Commit(true);
+        ReportStreamFailure(err, out.name(), out.error());
         return kInputOutputFailed;
     }
     if (err.failed())
