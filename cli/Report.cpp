@@ -209,86 +209,8 @@ public:
 
     // A field's value as a string; false when the record has none.
     bool Get(Field field, std::string& value) {
-        const Record& r = record_;
-        const TConversion& c = r.conversion;
         try {
-            switch (field) {
-                case Field::Input:
-                    value = r.input;
-                    return true;
-                case Field::Format:
-                    value = FormatName(r.format);
-                    return true;
-                case Field::Bits:
-                case Field::Sign:
-                case Field::Exponent:
-                case Field::Coefficient:
-                    if (!r.ok)
-                        return false;
-                    value = BitRange(field);
-                    return true;
-                case Field::Hex:
-                    if (!r.ok)
-                        return false;
-                    value = HexOf(stored());
-                    return true;
-                case Field::Class:
-                    if (!r.ok)
-                        return false;
-                    value = floatformats::ValueClassName(stored());
-                    return true;
-                case Field::Payload:
-                    if (!r.ok)
-                        return false;
-                    value = floatformats::NanPayload(stored());
-                    return !value.empty();
-                case Field::Value:
-                    if (!r.ok)
-                        return false;
-                    value = floatformats::ExactDecimal(stored());
-                    return true;
-                case Field::Shortest:
-                    if (!r.ok)
-                        return false;
-                    value = floatformats::ShortestDecimal(stored());
-                    return true;
-                case Field::HexFloat:
-                    if (!r.ok)
-                        return false;
-                    value = floatformats::HexFloat(stored());
-                    return true;
-                case Field::Intermediate:
-                    if (!HasIntermediate())
-                        return false;
-                    value = HexOf(floatformats::ToPattern(c.intermediate));
-                    return true;
-                case Field::Error:
-                    if (!HasError())
-                        return false;
-                    value = floatformats::ErrorDecimal(c.decimal, stored());
-                    return true;
-                case Field::Ulps:
-                    if (!HasError())
-                        return false;
-                    value = floatformats::ErrorInUlps(c.decimal, stored());
-                    return true;
-                case Field::Down:
-                case Field::Up: {
-                    if (!r.ok || !stored().isFinite())
-                        return false;
-                    const auto next = field == Field::Down ? floatformats::NextDown(stored())
-                                                           : floatformats::NextUp(stored());
-                    if (!next)
-                        return false;
-                    value = HexOf(*next);
-                    return true;
-                }
-                case Field::Direct:
-                    if (!HasDirect())
-                        return false;
-                    value = c.directOverflows ? std::string("overflow") : HexOf(c.direct);
-                    return true;
-            }
+            return Has(field) && ValueOf(field, value);
         } catch (const std::exception&) {
             // An explanation the engine cannot give for this pattern (an
             // invalid extended encoding): the record has no such value.
@@ -300,6 +222,104 @@ public:
     const TConversion& conversion() const { return record_.conversion; }
 
 private:
+    // Whether the record can have the field: a failed record has its input
+    // and format only, and some fields belong to converted texts alone.
+    bool Has(Field field) const {
+        switch (field) {
+            case Field::Input:
+            case Field::Format:
+                return true;
+            case Field::Intermediate:
+                return HasIntermediate();
+            case Field::Error:
+            case Field::Ulps:
+                return HasError();
+            case Field::Down:
+            case Field::Up:
+                return record_.ok && stored().isFinite();
+            case Field::Direct:
+                return HasDirect();
+            case Field::Bits:
+            case Field::Sign:
+            case Field::Exponent:
+            case Field::Coefficient:
+            case Field::Hex:
+            case Field::Class:
+            case Field::Payload:
+            case Field::Value:
+            case Field::Shortest:
+            case Field::HexFloat:
+                return record_.ok;
+        }
+        return false;
+    }
+
+    // The value of a field the record can have (see Has); false where it
+    // still has none: a payload of a value that is no NaN, the neighbour
+    // beyond the format's end.
+    bool ValueOf(Field field, std::string& value) {
+        const TConversion& c = record_.conversion;
+        switch (field) {
+            case Field::Input:
+                value = record_.input;
+                return true;
+            case Field::Format:
+                value = FormatName(record_.format);
+                return true;
+            case Field::Bits:
+            case Field::Sign:
+            case Field::Exponent:
+            case Field::Coefficient:
+                value = BitRange(field);
+                return true;
+            case Field::Hex:
+                value = HexOf(stored());
+                return true;
+            case Field::Class:
+                value = floatformats::ValueClassName(stored());
+                return true;
+            case Field::Payload:
+                value = floatformats::NanPayload(stored());
+                return !value.empty();
+            case Field::Value:
+                value = floatformats::ExactDecimal(stored());
+                return true;
+            case Field::Shortest:
+                value = floatformats::ShortestDecimal(stored());
+                return true;
+            case Field::HexFloat:
+                value = floatformats::HexFloat(stored());
+                return true;
+            case Field::Intermediate:
+                value = HexOf(floatformats::ToPattern(c.intermediate));
+                return true;
+            case Field::Error:
+                value = floatformats::ErrorDecimal(c.decimal, stored());
+                return true;
+            case Field::Ulps:
+                value = floatformats::ErrorInUlps(c.decimal, stored());
+                return true;
+            case Field::Down:
+            case Field::Up:
+                return Neighbour(field, value);
+            case Field::Direct:
+                value = c.directOverflows ? std::string("overflow") : HexOf(c.direct);
+                return true;
+        }
+        return false;
+    }
+
+    // The next pattern below (Down) or above (Up) the stored one; false when
+    // there is none.
+    bool Neighbour(Field field, std::string& value) const {
+        const auto next = field == Field::Down ? floatformats::NextDown(stored())
+                                               : floatformats::NextUp(stored());
+        if (!next)
+            return false;
+        value = HexOf(*next);
+        return true;
+    }
+
     bool HasIntermediate() const {
         const TFailure f = record_.conversion.failure;
         return !record_.decoded && f != floatformats::fkNotANumber &&
@@ -427,77 +447,129 @@ std::optional<TFloatFormat> FormatOfWidth(std::size_t bits) {
     }
 }
 
-Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
-                     bool littleEndian) {
+namespace {
+
+// A pattern's text without the blanks around it: hexadecimal digits after
+// "0x", or the characters '0' and '1'.
+struct PatternText {
+    bool isHex = false;
+    std::string_view digits;
+    std::size_t width = 0;  // in bits
+};
+
+PatternText ReadPatternText(std::string_view input) {
     std::string_view pattern = input;
     while (!pattern.empty() && IsBlank(pattern.front()))
         pattern.remove_prefix(1);
     while (!pattern.empty() && IsBlank(pattern.back()))
         pattern.remove_suffix(1);
+    PatternText text;
+    text.isHex = pattern.size() >= 2 && pattern[0] == '0' && (pattern[1] | 0x20) == 'x';
+    text.digits = text.isHex ? pattern.substr(2) : pattern;
+    text.width = text.isHex ? 4 * text.digits.size() : text.digits.size();
+    return text;
+}
 
-    const bool isHex = pattern.size() >= 2 && pattern[0] == '0' && (pattern[1] | 0x20) == 'x';
-    const std::string_view digits = isHex ? pattern.substr(2) : pattern;
-    const std::size_t width = isHex ? 4 * digits.size() : digits.size();
-    const TFloatFormat named = chosen.value_or(floatformats::ffSingle);
+// Why the text can be no pattern, before its format is known; "" when it
+// can be one. Hexadecimal digits themselves are checked as they are read.
+std::string PatternTextProblem(const PatternText& text, bool littleEndian) {
+    if (!text.isHex &&
+        (text.digits.empty() || text.digits.find_first_not_of("01") != std::string_view::npos))
+        return "a pattern is 0x and hexadecimal digits, or the characters '0' and '1'";
+    if (text.isHex && littleEndian && text.digits.size() % 2 != 0)
+        return "a pattern in little-endian byte order has 2 hexadecimal digits per byte";
+    return {};
+}
 
-    if (!isHex && (digits.empty() || digits.find_first_not_of("01") != std::string_view::npos)) {
-        return Failure(input, named, "bad pattern",
-                       "a pattern is 0x and hexadecimal digits, or the characters '0' and '1'");
-    }
-    if (isHex && littleEndian && digits.size() % 2 != 0) {
-        return Failure(input, named, "bad pattern",
-                       "a pattern in little-endian byte order has 2 hexadecimal digits per byte");
-    }
-    const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(width);
-    if (!format) {
-        const std::string unit = isHex ? " hexadecimal digits" : " characters '0' and '1'";
-        const std::size_t count = isHex ? digits.size() : width;
-        return Failure(input, named, "bad pattern",
-                       "no format is " + std::to_string(count) + unit +
-                           " wide: give 4, 8, 16, 20 or 32 hexadecimal digits, or 4 times as "
-                           "many bits" +
-                           (width == 8 ? "; an 8-bit pattern needs --e5m2 or --e4m3" : ""));
-    }
-    const std::size_t formatBits = FormatLayout(*format).bits;
-    if (width != formatBits) {
-        return Failure(input, *format, "bad pattern",
-                       isHex ? "a " + std::string(FormatName(*format)) + " pattern has " +
-                                   std::to_string(formatBits / 4) + " hexadecimal digits"
-                             : "a " + std::string(FormatName(*format)) + " pattern has " +
-                                   std::to_string(formatBits) + " characters '0' and '1'");
-    }
+// Why no format has the text's width.
+std::string NoFormatOfWidth(const PatternText& text) {
+    const std::string unit = text.isHex ? " hexadecimal digits" : " characters '0' and '1'";
+    const std::size_t count = text.isHex ? text.digits.size() : text.width;
+    return "no format is " + std::to_string(count) + unit +
+           " wide: give 4, 8, 16, 20 or 32 hexadecimal digits, or 4 times as many bits" +
+           (text.width == 8 ? "; an 8-bit pattern needs --e5m2 or --e4m3" : "");
+}
 
-    // The pattern's two words, most significant digit first.
+// Why the text is not of the format's width.
+std::string WrongWidth(const PatternText& text, TFloatFormat format) {
+    const std::size_t formatBits = FormatLayout(format).bits;
+    std::string message = "a " + std::string(FormatName(format)) + " pattern has ";
+    message += text.isHex ? std::to_string(formatBits / 4) + " hexadecimal digits"
+                          : std::to_string(formatBits) + " characters '0' and '1'";
+    return message;
+}
+
+// A hexadecimal digit's value, or 16 for any other character.
+unsigned HexDigitValue(char c) {
+    const auto lower = static_cast<char>(c | 0x20);
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    if (lower >= 'a' && lower <= 'f')
+        return static_cast<unsigned>(lower - 'a' + 10);
+    return 16;
+}
+
+// Hexadecimal digits of bytes in memory order, where the last byte is the
+// most significant, put most significant byte first. Two digits per byte.
+std::string BigEndianDigits(std::string_view digits) {
+    std::string ordered(digits);
+    for (std::size_t i = 0; i < ordered.size(); i += 2) {
+        ordered[i] = digits[digits.size() - i - 2];
+        ordered[i + 1] = digits[digits.size() - i - 1];
+    }
+    return ordered;
+}
+
+// A pattern of up to 128 bits as its two words, filled from the most
+// significant end.
+struct PatternWords {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
-    const auto push = [&low, &high](unsigned value, int bits) {
-        high = (high << bits) | (bits == 64 ? 0 : low >> (64 - bits));
+
+    // Shifts in `bits` (1 to 4) bits of `value` at the least significant end.
+    void Push(unsigned value, int bits) {
+        high = (high << bits) | (low >> (64 - bits));
         low = (low << bits) | value;
-    };
-    if (isHex) {
-        std::string ordered(digits);
-        if (littleEndian) {  // bytes in memory order: the last byte is the most significant
-            for (std::size_t i = 0; i < ordered.size(); i += 2) {
-                ordered[i] = digits[digits.size() - i - 2];
-                ordered[i + 1] = digits[digits.size() - i - 1];
-            }
-        }
-        for (const char c : ordered) {
-            const auto lower = static_cast<char>(c | 0x20);
-            unsigned nibble = 16;
-            if (c >= '0' && c <= '9')
-                nibble = static_cast<unsigned>(c - '0');
-            else if (lower >= 'a' && lower <= 'f')
-                nibble = static_cast<unsigned>(lower - 'a' + 10);
-            if (nibble == 16)
-                return Failure(input, *format, "bad pattern",
-                               "not a hexadecimal digit in the pattern");
-            push(nibble, 4);
-        }
-    } else {
-        for (const char bit : digits)
-            push(static_cast<unsigned>(bit - '0'), 1);
     }
+};
+
+// The words of a text already checked for its width; false at a character
+// that is no hexadecimal digit.
+bool ReadPatternWords(const PatternText& text, bool littleEndian, PatternWords& words) {
+    if (!text.isHex) {
+        for (const char bit : text.digits)
+            words.Push(static_cast<unsigned>(bit - '0'), 1);
+        return true;
+    }
+    const std::string ordered =
+        littleEndian ? BigEndianDigits(text.digits) : std::string(text.digits);
+    for (const char c : ordered) {
+        const unsigned nibble = HexDigitValue(c);
+        if (nibble == 16)
+            return false;
+        words.Push(nibble, 4);
+    }
+    return true;
+}
+
+}  // namespace
+
+Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
+                     bool littleEndian) {
+    const PatternText text = ReadPatternText(input);
+    const TFloatFormat named = chosen.value_or(floatformats::ffSingle);
+    const std::string problem = PatternTextProblem(text, littleEndian);
+    if (!problem.empty())
+        return Failure(input, named, "bad pattern", problem);
+    const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(text.width);
+    if (!format)
+        return Failure(input, named, "bad pattern", NoFormatOfWidth(text));
+    if (text.width != FormatLayout(*format).bits)
+        return Failure(input, *format, "bad pattern", WrongWidth(text, *format));
+
+    PatternWords words;
+    if (!ReadPatternWords(text, littleEndian, words))
+        return Failure(input, *format, "bad pattern", "not a hexadecimal digit in the pattern");
 
     Record record;
     record.input = std::string(input);
@@ -505,7 +577,7 @@ Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
     record.decoded = true;
     record.ok = true;
     record.conversion.format = *format;
-    record.conversion.stored = TPattern(*format, low, high);
+    record.conversion.stored = TPattern(*format, words.low, words.high);
     record.conversion.direct = record.conversion.stored;
     return record;
 }
