@@ -204,6 +204,41 @@ template <bool kPortable>
     return away ? 2u : 1u;  // v lies just past the next value
 }
 
+// How many ulps the truncated significand goes up (0 or 1), from its
+// fraction F and the error bound E of (2); ambiguous when F and F + E lie on
+// two sides of the rounding boundary. Combined without branches where the
+// decisions depend on the digits, which makes them unpredictable.
+struct Decision {
+    unsigned increments;
+    bool ambiguous;
+};
+
+Decision Decide(const TUint128& fraction, const TUint128& error, std::uint64_t sig, bool exact,
+                bool away, TRounding rounding) {
+    const bool atLeastHalf = (fraction.high & kTopBit) != 0;
+    const bool isHalf = (fraction.high == kTopBit) & (fraction.low == 0);
+    const bool anyFraction = (fraction.high | fraction.low) != 0;
+    // F + E, and whether it passes H and 2^128.
+    const std::uint64_t reachLow = fraction.low + error.low;
+    const std::uint64_t reachHigh = fraction.high + error.high + (reachLow < fraction.low ? 1 : 0);
+    const bool reachCarried =
+        (reachHigh < fraction.high) | ((reachHigh == fraction.high) & (reachLow < fraction.low));
+    const bool reachPastHalf =
+        reachCarried | (reachHigh > kTopBit) | ((reachHigh == kTopBit) & (reachLow != 0));
+    const bool reachPastOne = reachCarried & ((reachHigh | reachLow) != 0);
+
+    Decision decision{0, false};
+    if (rounding == rdNearest) {
+        decision.increments =
+            exact ? (atLeastHalf & !isHalf) | (isHalf & ((sig & 1) != 0)) : atLeastHalf;
+        decision.ambiguous = !exact & !atLeastHalf & reachPastHalf;
+    } else {
+        decision.increments = away & (!exact | anyFraction);
+        decision.ambiguous = !exact & reachPastOne;
+    }
+    return decision;
+}
+
 template <bool kPortable>
 std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64_t exponent10,
                                  TRounding rounding) {
@@ -238,32 +273,12 @@ std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64
     if (x + kFractionBits + TExtended::kBias == TExtended::kMaxExponent && sig == ~std::uint64_t{0})
         return std::nullopt;  // at or past the largest finite value (no short decimal is it)
 
-    // The decisions below are combined without branches where they depend on
-    // the digits (they are unpredictable); only the rare ambiguity branches.
+    // Only the rare ambiguity branches (see Decide).
     const bool exact = q >= 0 && q <= kExactMaxExponent10;  // f = 0 in (1)
     const bool away = (rounding == rdUp && !negative) || (rounding == rdDown && negative);
-    const bool atLeastHalf = (fraction.high & kTopBit) != 0;
-    const bool isHalf = (fraction.high == kTopBit) & (fraction.low == 0);
-    const bool anyFraction = (fraction.high | fraction.low) != 0;
-    // F + E, and whether it passes H and 2^128.
-    const std::uint64_t reachLow = fraction.low + error.low;
-    const std::uint64_t reachHigh = fraction.high + error.high + (reachLow < fraction.low ? 1 : 0);
-    const bool reachCarried =
-        (reachHigh < fraction.high) | ((reachHigh == fraction.high) & (reachLow < fraction.low));
-    const bool reachPastHalf =
-        reachCarried | (reachHigh > kTopBit) | ((reachHigh == kTopBit) & (reachLow != 0));
-    const bool reachPastOne = reachCarried & ((reachHigh | reachLow) != 0);
-
-    unsigned increments = 0;  // ulps added to sig
-    bool ambiguous = false;
-    if (rounding == rdNearest) {
-        increments = exact ? (atLeastHalf & !isHalf) | (isHalf & ((sig & 1) != 0)) : atLeastHalf;
-        ambiguous = !exact & !atLeastHalf & reachPastHalf;
-    } else {
-        increments = away & (!exact | anyFraction);
-        ambiguous = !exact & reachPastOne;
-    }
-    if (ambiguous) {
+    const Decision decision = Decide(fraction, error, sig, exact, away, rounding);
+    unsigned increments = decision.increments;
+    if (decision.ambiguous) {
         if (q < kExactMinExponent10 || q > 0)
             return std::nullopt;  // the fallback: MPFR decides
         const std::optional<unsigned> resolved =
