@@ -147,6 +147,7 @@ TDecimal Reduce(const ParsedDecimal& parsed, std::size_t limit) {
 constexpr int kShortMaxDigits = 19;
 constexpr std::int64_t kShortMaxScale = 27;
 
+#ifdef __SIZEOF_INT128__  // TEMP: until the fast path is portable
 __extension__ typedef unsigned __int128 Uint128;
 
 // n * 2^e rounded to 64 significant bits, ties to even, as an extended value.
@@ -230,6 +231,11 @@ std::optional<TExtended> ConvertShort(const ParsedDecimal& parsed) {
     const bool remainder = dividend % fives != 0;
     return RoundToExtended(parsed.negative, quotient, -s + scale, remainder);
 }
+#else
+std::optional<TExtended> ConvertShort(const ParsedDecimal&) {
+    return std::nullopt;
+}
+#endif
 
 // A binary format as MPFR sees it: significand precision and exponent bias.
 struct BinaryFormat {
