@@ -162,8 +162,8 @@ std::string ShortText(std::mt19937_64& rng) {
     for (int i = 1; i < digits; ++i)
         text += static_cast<char>('0' + pick(0, 9));
     const int point = pick(0, digits);
-    if (point < digits)
-        text.insert(static_cast<std::size_t>(point), ".");
+    if (point < digits)  // one char, not ".": a string there gives GCC 12 a false -Wrestrict
+        text.insert(static_cast<std::size_t>(point), 1, '.');
     const int scale = pick(-29, 29);
     return (pick(0, 1) == 0 ? "" : "-") + text + "e" + std::to_string(scale + point - digits);
 }
