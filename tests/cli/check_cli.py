@@ -4,7 +4,9 @@ arguments, as a filter on standard input, with bad and hostile input. Checks
 what it prints, the JSON (parsed back), what goes to standard error, and the
 exit status.
 
-Usage: check_cli.py PATH-TO-floatformats
+Usage: check_cli.py [EMULATOR...] PATH-TO-floatformats
+
+A cross-built program runs under its emulator (wine, node), named first.
 """
 import json
 import os
@@ -13,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-PROGRAM = sys.argv[1]
+PROGRAM = sys.argv[1:]  # the command that runs the program
 failures = []
 
 
@@ -24,7 +26,7 @@ def check(condition, what):
 
 
 def run(args, stdin=b""):
-    result = subprocess.run([PROGRAM] + args, input=stdin, capture_output=True, timeout=120)
+    result = subprocess.run(PROGRAM + args, input=stdin, capture_output=True, timeout=120)
     return result.returncode, result.stdout.decode("utf-8", "replace"), \
         result.stderr.decode("utf-8", "replace")
 
@@ -151,7 +153,7 @@ def check_filter():
 
     # In a shell pipeline, between printf and grep.
     pipeline = subprocess.run(
-        ["sh", "-c", "printf '0.1\\n2.5\\n1x\\n' | \"$0\" --double | grep '^hex:'", PROGRAM],
+        ["sh", "-c", "printf '0.1\\n2.5\\n1x\\n' | \"$@\" --double | grep '^hex:'", "sh"] + PROGRAM,
         capture_output=True, text=True, timeout=60)
     check(pipeline.stdout == "hex:         0x3FB999999999999A\nhex:         0x4004000000000000\n"
           and "line 3" in pipeline.stderr, "a shell pipeline: " + repr(pipeline.stdout))
