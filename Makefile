@@ -22,7 +22,7 @@ PKGS_ARM64 := g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64
 # floatformats (PKGS_NATIVE_CLI).
 PKGS_NATIVE_CLI := cmake ninja-build g++ python3 libmpfr-dev libgmp-dev libcli11-dev help2man \
                    nlohmann-json3-dev
-PKGS_CROSS      := m4 dpkg-dev xz-utils googletest libcli11-dev nlohmann-json3-dev
+PKGS_CROSS      := m4 dpkg-dev xz-utils googletest libcli11-dev nlohmann-json3-dev libfmt-dev
 # Windows: MinGW-w64 for x86-64 and i686, wine to run both (wine32 comes from
 # Debian's i386 architecture, which test-windows adds), zip for make dist.
 PKGS_WINDOWS    := $(PKGS_CROSS) g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
@@ -185,11 +185,7 @@ build-windows: windows-deps native-cli
 
 # Every test of both under one wine server (see packaging/cross/wine-session.sh).
 test-windows: build-windows
-	packaging/cross/wine-session.sh $(CURDIR)/build-windows-wine sh -c '\
-	  for arch in $(WINDOWS_ARCHS); do \
-	    echo "Testing for Windows $$arch under wine"; \
-	    (cd build-windows-$$arch && ctest --output-on-failure -j $(JOBS)) || exit 1; \
-	  done'
+	packaging/cross/test-windows.sh $(JOBS) $(WINDOWS_ARCHS)
 
 # --- WebAssembly: emscripten, run under node ---------------------------------
 # emcc's own tools need Debian's node modules (acorn).

@@ -145,9 +145,10 @@ else
   touch "$prefix/.complete"
 fi
 
-# The header-only libraries, as this machine has them now.
+# The header-only libraries, as this machine has them now. {fmt} is used
+# header-only: its config here names that form fmt::fmt as well.
 mkdir -p "$prefix/include" "$prefix/share/cmake"
-for dir in CLI nlohmann; do
+for dir in CLI nlohmann fmt; do
   rm -rf "${prefix:?}/include/$dir"
   cp -r "/usr/include/$dir" "$prefix/include/"
 done
@@ -157,5 +158,17 @@ for dir in CLI11 nlohmann_json; do
   rm -rf "${prefix:?}/share/cmake/$dir"
   cp -r "$config" "$prefix/share/cmake/$dir"
 done
+mkdir -p "$prefix/share/cmake/fmt"
+cat >"$prefix/share/cmake/fmt/fmt-config.cmake" <<'CONFIG'
+# {fmt} as headers only (FMT_HEADER_ONLY), for a cross-build.
+if(NOT TARGET fmt::fmt-header-only)
+  add_library(fmt::fmt-header-only INTERFACE IMPORTED)
+  set_target_properties(fmt::fmt-header-only PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../../../include"
+    INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
+  add_library(fmt::fmt INTERFACE IMPORTED)
+  set_target_properties(fmt::fmt PROPERTIES INTERFACE_LINK_LIBRARIES fmt::fmt-header-only)
+endif()
+CONFIG
 
 echo "$prefix"
