@@ -11,6 +11,20 @@
 
 #include "Multiprecision.h"
 
+#if defined(__EMSCRIPTEN__)  // TEMP
+#define FMT_HEADER_ONLY
+#include <cstring>
+#include <fmt/format.h>
+namespace std {
+template <typename To, typename From>
+To bit_cast(const From& from) {
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+}  // namespace std
+#endif
+
 namespace floatformats {
 namespace {
 
@@ -171,6 +185,64 @@ std::size_t ErrorScaled(mpz_ptr n, std::string_view text, const TStoredBytes& st
     return static_cast<std::size_t>(places);
 }
 
+#if defined(__EMSCRIPTEN__)  // TEMP: libc++ 13 has no floating-point to_chars
+template <typename T>
+std::string ToChars(T value) {
+    // fmt's shortest digits, written as to_chars writes them: fixed or
+    // scientific, whichever is shorter, fixed on a tie.
+    std::string text = fmt::format("{:e}", value);
+    if (!std::isfinite(value))
+        return fmt::format("{}", value);
+    std::string shortest = fmt::format("{}", value);
+    const bool negative = shortest[0] == '-';
+    std::string digits;
+    long exponent = 0;
+    {
+        const std::string body = negative ? shortest.substr(1) : shortest;
+        const std::size_t e = body.find('e');
+        const std::string mant = body.substr(0, e);
+        long pointPos = static_cast<long>(mant.find('.'));
+        if (pointPos < 0)
+            pointPos = static_cast<long>(mant.size());
+        for (char c : mant)
+            if (c != '.')
+                digits += c;
+        exponent = pointPos - 1 + (e == std::string::npos ? 0 : std::stol(body.substr(e + 1)));
+        const std::size_t first = digits.find_first_not_of('0');
+        if (first == std::string::npos)
+            return negative ? "-0" : "0";
+        exponent -= static_cast<long>(first);
+        digits.erase(0, first);
+        digits.erase(digits.find_last_not_of('0') + 1);
+    }
+    std::string sci = digits.substr(0, 1);
+    if (digits.size() > 1)
+        sci += "." + digits.substr(1);
+    sci += exponent < 0 ? "e-" : "e+";
+    const long absExp = exponent < 0 ? -exponent : exponent;
+    if (absExp < 10)
+        sci += '0';
+    sci += std::to_string(absExp);
+    std::string fixed;
+    const long n = static_cast<long>(digits.size());
+    if (exponent < 0) {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (exponent + 1 >= n) {
+        fixed = digits + std::string(static_cast<std::size_t>(exponent + 1 - n), '0');
+    } else {
+        fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    (void)text;
+    return (negative ? "-" : "") + (fixed.size() <= sci.size() ? fixed : sci);
+}
+template <typename T>
+std::string ToChars(T value, std::chars_format) {
+    std::string text = fmt::format("{:a}", value);
+    const std::size_t x = text.find("0x");
+    return text.erase(x, 2);
+}
+#else
 // std::to_chars of a value, in its shortest round-trip form, or in fmt.
 template <typename T, typename... Format>
 std::string ToChars(T value, Format... fmt) {
@@ -180,6 +252,7 @@ std::string ToChars(T value, Format... fmt) {
         throw std::runtime_error("to_chars failed");
     return std::string(buffer, end);
 }
+#endif
 
 // "1e+38" -> "1e38", "1e-07" -> "1e-7": the exponent as the window's grammar
 // writes it, with no plus sign and no leading zeros.
