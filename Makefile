@@ -195,7 +195,7 @@ wasm-deps:
 	@echo "test-wasm installs what is missing of:$(PKGS_WASM)"
 	$(call install_missing,$(PKGS_WASM))
 	@command -v npm >/dev/null || { echo "Installing: npm"; \
-	  $(SUDO) apt-get install -y -qq --no-install-recommends npm; }
+	  $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq --no-install-recommends npm; }
 
 build-wasm: wasm-deps native-cli
 	prefix=$$(packaging/cross/cross-deps.sh wasm32-emscripten) && \
