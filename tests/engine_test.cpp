@@ -25,7 +25,8 @@ std::string Hex(const std::string& bin) {
 
 std::string Describe(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 32 && c < 127) {
             out += static_cast<char>(c);
         } else {

@@ -32,7 +32,7 @@ public:
     explicit TextGenerator(std::uint64_t seed) : rng_(seed) {}
 
     std::string Next() {
-        std::string text(Pick(0, 2), ' ');
+        std::string text(static_cast<std::size_t>(Pick(0, 2)), ' ');
         const int signKind = Pick(0, 2);
         if (signKind == 1)
             text += '-';
@@ -75,7 +75,7 @@ public:
             }
             text += std::to_string(std::abs(exponent));
         }
-        text += std::string(Pick(0, 2), ' ');
+        text += std::string(static_cast<std::size_t>(Pick(0, 2)), ' ');
         return text;
     }
 
