@@ -43,6 +43,14 @@ function checkArguments(what, input, format, options, known) {
   }
 }
 
+// Text as the engine reads it: UTF-8. A lone UTF-16 surrogate has no UTF-8
+// form, and becomes U+FFFD, as bytes that are not UTF-8 do in the record.
+const LONE_SURROGATE = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
+
+function wellFormed(text) {
+  return text.replace(LONE_SURROGATE, '\ufffd');
+}
+
 // The command line's JSON record, less where the input came from (an
 // argument's or a line's number), which a call has not.
 function record(json) {
@@ -58,7 +66,7 @@ function record(json) {
  */
 function convert(text, format = 'single', options = {}) {
   checkArguments('text', text, format, options, []);
-  return record(loaded().convertJson(text, format));
+  return record(loaded().convertJson(wellFormed(text), format));
 }
 
 /**
@@ -72,7 +80,7 @@ function decode(pattern, format = 'single', options = {}) {
   if (byteOrder !== 'big' && byteOrder !== 'little') {
     throw new RangeError('floatformats: byteOrder is "big" or "little"');
   }
-  return record(loaded().decodeJson(pattern, format, byteOrder === 'little'));
+  return record(loaded().decodeJson(wellFormed(pattern), format, byteOrder === 'little'));
 }
 
 module.exports = { ready, formats, convert, decode };

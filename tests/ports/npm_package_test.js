@@ -101,11 +101,16 @@ test('wrong arguments throw', async () => {
 test('text that is not UTF-8-clean or very long converts like any other', async () => {
   await floatformats.ready;
   assert.equal(floatformats.convert('1\u00002').ok, false);
-  const lone = floatformats.convert('\ud8001');  // a lone surrogate
-  assert.equal(lone.ok, false);
-  assert.match(lone.input, /^\ufffd+1$/);
-  const long = '0.' + '0'.repeat(1000000) + '1e1000001';
-  assert.equal(floatformats.convert(long, 'double').value, '1');
+  // Lone surrogates, which have no UTF-8 form, read as U+FFFD.
+  for (const text of ['\ud8001', '1\udc00', '\udc00\ud800']) {
+    const result = floatformats.convert(text);
+    assert.equal(result.ok, false);
+    assert.equal(result.input, text.replace(/[\ud800-\udfff]/g, '\ufffd'));
+  }
+  assert.equal(floatformats.convert('\u{1F600}').input, '\u{1F600}');  // a real pair stays
+  // A tie of the extended format, a million zeros, and a 1 that breaks the tie.
+  const long = '18446744073709551617.' + '0'.repeat(1000000) + '1';
+  assert.equal(floatformats.convert(long, 'extended').hex, '0x403F8000000000000001');
 });
 
 // The records carry the command line's fields, value for value.
