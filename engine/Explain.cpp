@@ -238,9 +238,27 @@ std::string ToChars(T value) {
 }
 template <typename T>
 std::string ToChars(T value, std::chars_format) {
-    std::string text = fmt::format("{:a}", value);
-    const std::size_t x = text.find("0x");
-    return text.erase(x, 2);
+    constexpr int kFraction = sizeof(T) == 4 ? 23 : 52;
+    constexpr int kBias = sizeof(T) == 4 ? 127 : 1023;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    const bool negative = (bits >> (8 * sizeof(T) - 1)) & 1;
+    const auto biased = static_cast<int>((bits >> kFraction) & ((1u << (sizeof(T) == 4 ? 8 : 11)) - 1));
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << kFraction) - 1);
+    std::string text = negative ? "-" : "";
+    if (biased == 0 && fraction == 0)
+        return text + "0p+0";
+    constexpr int kDigits = (kFraction + 3) / 4;
+    fraction <<= 4 * kDigits - kFraction;
+    std::string hex;
+    for (int i = kDigits - 1; i >= 0; --i)
+        hex += "0123456789abcdef"[(fraction >> (4 * i)) & 15];
+    hex.erase(hex.find_last_not_of('0') + 1);
+    const int exponent = biased == 0 ? 1 - kBias : biased - kBias;
+    text += biased == 0 ? "0" : "1";
+    if (!hex.empty())
+        text += "." + hex;
+    return text + "p" + (exponent < 0 ? "-" : "+") + std::to_string(exponent < 0 ? -exponent : exponent);
 }
 #else
 // std::to_chars of a value, in its shortest round-trip form, or in fmt.
