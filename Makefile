@@ -154,7 +154,7 @@ NATIVE_CLI   = $(CURDIR)/$(NATIVE_BUILD)/cli/floatformats
 # GMP, MPFR and GoogleTest built for a target are kept here, by version.
 export FPE_CROSS_CACHE ?= $(HOME)/.cache/floatformats-cross
 # The version, for the artefacts' names.
-VERSION := $(shell sed -nE 's/^project\(floatformats VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+VERSION := $(shell sed -n 's/^project.floatformats VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Root's commands run as they are; anyone else's through sudo.
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
