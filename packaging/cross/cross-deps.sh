@@ -86,7 +86,7 @@ gmp_dsc=$(dsc_of gmp)
 mpfr_dsc=$(dsc_of mpfr4)
 version_of() { basename "$1" .dsc | cut -d_ -f2; }
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
-compiler_version=$($cc --version | head -n 1)
+compiler_version=$($cc --version | sed -n 1p)  # sed reads all: no broken pipe
 
 key="$target gmp $(version_of "$gmp_dsc") mpfr $(version_of "$mpfr_dsc") googletest $gtest_version $compiler_version"
 prefix=$cache/$target-$(echo "$key" | sha256sum | cut -c1-12)
