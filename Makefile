@@ -212,7 +212,7 @@ test-wasm: build-wasm
 # licence and manual as text) and the npm package's tarball.
 dist: build-windows build-wasm
 	$(call install_missing,zip groff-base bsdextrautils)
-	packaging/dist.sh $(VERSION) build-dist $(NATIVE_CLI) $(WINDOWS_ARCHS)
+	packaging/dist.sh $(VERSION) build-dist $(NATIVE_BUILD) $(WINDOWS_ARCHS)
 
 clean:
 	rm -rf build build-*
