@@ -150,16 +150,16 @@ fi
 mkdir -p "$prefix/include" "$prefix/share/cmake"
 for dir in CLI nlohmann fmt; do
   rm -rf "${prefix:?}/include/$dir"
-  cp -r "/usr/include/$dir" "$prefix/include/"
+  cp -a "/usr/include/$dir" "$prefix/include/"  # their own times: no needless rebuild
 done
 for dir in CLI11 nlohmann_json; do
   config=$(dirname "$(ls /usr/share/cmake/$dir/*onfig.cmake /usr/lib/cmake/$dir/*onfig.cmake \
     2>/dev/null | head -n 1)")
   rm -rf "${prefix:?}/share/cmake/$dir"
-  cp -r "$config" "$prefix/share/cmake/$dir"
+  cp -a "$config" "$prefix/share/cmake/$dir"
 done
 mkdir -p "$prefix/share/cmake/fmt"
-cat >"$prefix/share/cmake/fmt/fmt-config.cmake" <<'CONFIG'
+cat >"$prefix/share/cmake/fmt/fmt-config.cmake.new" <<'CONFIG'
 # {fmt} as headers only (FMT_HEADER_ONLY), for a cross-build.
 if(NOT TARGET fmt::fmt-header-only)
   add_library(fmt::fmt-header-only INTERFACE IMPORTED)
@@ -170,5 +170,10 @@ if(NOT TARGET fmt::fmt-header-only)
   set_target_properties(fmt::fmt PROPERTIES INTERFACE_LINK_LIBRARIES fmt::fmt-header-only)
 endif()
 CONFIG
+if cmp -s "$prefix/share/cmake/fmt/fmt-config.cmake.new" "$prefix/share/cmake/fmt/fmt-config.cmake"; then
+  rm "$prefix/share/cmake/fmt/fmt-config.cmake.new"
+else
+  mv "$prefix/share/cmake/fmt/fmt-config.cmake.new" "$prefix/share/cmake/fmt/fmt-config.cmake"
+fi
 
 echo "$prefix"
