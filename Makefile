@@ -18,6 +18,19 @@ PKGS_LINT  := clang-format clang-tidy
 PKGS_SHOT  := xvfb xauth x11-utils xdotool imagemagick
 PKGS_DEB   := dpkg-dev file lintian
 PKGS_ARM64 := g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
+# The ports. Both build GMP and MPFR from Debian's source packages (m4,
+# dpkg-dev), GoogleTest from Debian's googletest sources, and take CLI11 and
+# nlohmann-json as headers; each is checked against this machine's own
+# floatformats (PKGS_NATIVE_CLI).
+PKGS_NATIVE_CLI := cmake ninja-build g++ python3 libmpfr-dev libgmp-dev libcli11-dev help2man \
+                   nlohmann-json3-dev
+PKGS_CROSS      := m4 dpkg-dev xz-utils googletest libcli11-dev nlohmann-json3-dev libfmt-dev
+# Windows: MinGW-w64 for x86-64 and i686, wine to run both (wine32 comes from
+# Debian's i386 architecture, which test-windows adds), zip for make dist.
+PKGS_WINDOWS    := $(PKGS_CROSS) g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+                   wine wine64 wine32:i386 zip
+# WebAssembly: emscripten (with clang, lld and binaryen), node and npm.
+PKGS_WASM       := $(PKGS_CROSS) emscripten nodejs
 
 # The second build of `make test`: AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan
@@ -50,7 +63,9 @@ define install_missing
 	DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing
 endef
 
-.PHONY: all deps build run lint test test-asan bench bench-first-paint fuzz screenshot deb lint-deb cross-arm64 cross-then-native clean
+.PHONY: all deps build run lint test test-asan bench bench-first-paint fuzz screenshot deb lint-deb \
+        cross-arm64 cross-then-native native-cli windows-deps build-windows test-windows wasm-deps \
+        build-wasm test-wasm dist clean
 
 all: build
 
@@ -152,6 +167,73 @@ cross-arm64:
 cross-then-native:
 	$(MAKE) cross-arm64
 	$(MAKE) test
+
+# This machine's own floatformats, which the ports must match byte for byte:
+# the one of $(BUILD) when that is configured, else a build of its own.
+NATIVE_BUILD = $(if $(wildcard $(BUILD)/build.ninja),$(BUILD),build-native-cli)
+NATIVE_CLI   = $(CURDIR)/$(NATIVE_BUILD)/cli/floatformats
+# GMP, MPFR and GoogleTest built for a target are kept here, by version.
+export FPE_CROSS_CACHE ?= $(HOME)/.cache/floatformats-cross
+# The version, for the artefacts' names.
+VERSION := $(shell sed -n 's/^project.floatformats VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# Root's commands run as they are; anyone else's through sudo.
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+native-cli:
+	$(call install_missing,$(PKGS_NATIVE_CLI))
+	@[ -f $(NATIVE_BUILD)/build.ninja ] || cmake -S . -B $(NATIVE_BUILD) $(GENERATOR) \
+	  -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_UI=OFF -DFPE_BUILD_TESTS=OFF
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target floatformats
+
+# --- Windows: x86-64 and i686, built with MinGW-w64, run under wine ---------
+WINDOWS_ARCHS := x86_64 i686
+
+windows-deps:
+	@echo "test-windows installs what is missing of:$(PKGS_WINDOWS)"
+	@dpkg --print-foreign-architectures | grep -qx i386 || { \
+	  echo "Adding Debian's i386 architecture (for wine32)"; $(SUDO) dpkg --add-architecture i386; }
+	$(call install_missing,$(PKGS_WINDOWS))
+
+build-windows: windows-deps native-cli
+	@for arch in $(WINDOWS_ARCHS); do \
+	  prefix=$$(packaging/cross/cross-deps.sh $$arch-w64-mingw32) && \
+	  cmake -S . -B build-windows-$$arch $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/$$arch-w64-mingw32.cmake -DFPE_CROSS_PREFIX=$$prefix \
+	    -DFPE_BUILD_UI=OFF -DFPE_REFERENCE_FLOATFORMATS=$(NATIVE_CLI) >/dev/null && \
+	  echo "Building for Windows $$arch" && \
+	  cmake --build build-windows-$$arch -j $(JOBS) || exit 1; \
+	done
+
+# Every test of both under one wine server (see packaging/cross/wine-session.sh).
+test-windows: build-windows
+	packaging/cross/test-windows.sh $(JOBS) $(WINDOWS_ARCHS)
+
+# --- WebAssembly: emscripten, run under node ---------------------------------
+# emcc's own tools need Debian's node modules (acorn).
+build-wasm test-wasm wasm-deps dist: export NODE_PATH := /usr/share/nodejs
+
+wasm-deps:
+	@echo "test-wasm installs what is missing of:$(PKGS_WASM)"
+	$(call install_missing,$(PKGS_WASM))
+	@command -v npm >/dev/null || { echo "Installing: npm"; \
+	  $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq --no-install-recommends npm; }
+
+build-wasm: wasm-deps native-cli
+	prefix=$$(packaging/cross/cross-deps.sh wasm32-emscripten) && \
+	cmake -S . -B build-wasm $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake -DFPE_CROSS_PREFIX=$$prefix \
+	  -DFPE_BUILD_UI=OFF -DFPE_REFERENCE_FLOATFORMATS=$(NATIVE_CLI) >/dev/null
+	cmake --build build-wasm -j $(JOBS)
+
+test-wasm: build-wasm
+	cd build-wasm && ctest --output-on-failure -j $(JOBS)
+
+# --- Artefacts, in build-dist/ ------------------------------------------------
+# floatformats-<version>-windows-<arch>.zip (the stripped program, README,
+# licence and manual as text) and the npm package's tarball.
+dist: build-windows build-wasm
+	$(call install_missing,zip groff-base bsdextrautils)
+	packaging/dist.sh $(VERSION) build-dist $(NATIVE_BUILD) $(WINDOWS_ARCHS)
 
 clean:
 	rm -rf build build-*

@@ -25,7 +25,8 @@ std::string Hex(const std::string& bin) {
 
 std::string Describe(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 32 && c < 127) {
             out += static_cast<char>(c);
         } else {
@@ -269,7 +270,7 @@ std::string SubnormalMidpoint(std::uint64_t n) {
     mpz_ui_pow_ui(digits, 5, 16446);
     mpz_t odd;
     mpz_init(odd);
-    mpz_set_ui(odd, static_cast<unsigned long>(n));
+    mpz_import(odd, 1, 1, sizeof n, 0, 0, &n);  // all 64 bits, also where long has 32
     mpz_mul_2exp(odd, odd, 1);
     mpz_add_ui(odd, odd, 1);
     mpz_mul(digits, digits, odd);

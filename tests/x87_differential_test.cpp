@@ -27,7 +27,7 @@ public:
     explicit TextGenerator(std::uint64_t seed) : rng_(seed) {}
 
     std::string Next() {
-        std::string text(Pick(0, 2), ' ');
+        std::string text(static_cast<std::size_t>(Pick(0, 2)), ' ');
         const int signKind = Pick(0, 2);
         if (signKind == 1)
             text += '-';
@@ -70,7 +70,7 @@ public:
             }
             text += std::to_string(std::abs(exponent));
         }
-        text += std::string(Pick(0, 2), ' ');
+        text += std::string(static_cast<std::size_t>(Pick(0, 2)), ' ');
         return text;
     }
 
@@ -174,8 +174,8 @@ std::string ShortText(std::mt19937_64& rng) {
     for (int i = 1; i < digits; ++i)
         text += static_cast<char>('0' + pick(0, 9));
     const int point = pick(0, digits);
-    if (point < digits)
-        text.insert(static_cast<std::size_t>(point), ".");
+    if (point < digits)  // one char, not ".": a string there gives GCC 12 a false -Wrestrict
+        text.insert(static_cast<std::size_t>(point), 1, '.');
     const int scale = pick(-29, 29);
     return (pick(0, 1) == 0 ? "" : "-") + text + "e" + std::to_string(scale + point - digits);
 }

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Builds what the engine and its tests link, for a cross target, and prints
+# the prefix that holds it:
+#   - GMP and MPFR, static, from Debian's source packages (apt-get source,
+#     through a private apt set-up: the machine's own sources, lists and
+#     caches stay untouched);
+#   - GoogleTest, from the sources that Debian's googletest package ships in
+#     /usr/src/googletest;
+#   - the header-only CLI11 and nlohmann-json of this machine, copied in.
+#
+#   cross-deps.sh TARGET        TARGET: x86_64-w64-mingw32, i686-w64-mingw32
+#                                       or wasm32-emscripten
+#
+# The result is kept in a cache folder outside the source tree
+# (FPE_CROSS_CACHE, or ~/.cache/floatformats-cross), one prefix per target,
+# source versions and compiler version, so a second run is quick.
+set -euo pipefail
+
+target=${1:?usage: cross-deps.sh TARGET}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+cache=${FPE_CROSS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/floatformats-cross}
+jobs=${JOBS:-2}
+
+case $target in
+  x86_64-w64-mingw32 | i686-w64-mingw32)
+    cc=$target-gcc-posix
+    toolchain=$root/cmake/$target.cmake
+    host=$target
+    configure=()
+    ;;
+  wasm32-emscripten)
+    cc=emcc
+    toolchain=$root/cmake/wasm32-emscripten.cmake
+    # GMP and MPFR know no WebAssembly: portable C, no assembly.
+    host=none
+    configure=(emconfigure)
+    ;;
+  *)
+    echo "cross-deps.sh: unknown target $target" >&2
+    exit 2
+    ;;
+esac
+
+log() { echo "cross-deps [$target]: $*" >&2; }
+
+# --- Sources ---------------------------------------------------------------
+
+# apt with its own sources list (deb-src lines for the archive and release
+# that the machine's own sources name), lists and caches, under the cache
+# folder. Debian's archive keyring checks what it fetches, as apt always does.
+apt_dir=$cache/apt
+private_apt() {
+  apt-get -q -o Dir::Etc::SourceList="$apt_dir/etc/sources.list" \
+    -o Dir::Etc::SourceParts="$apt_dir/etc/sources.list.d" \
+    -o Dir::State="$apt_dir/state" -o Dir::Cache="$apt_dir/cache" \
+    -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+fetch_sources() {
+  log "fetching the source packages gmp and mpfr4 with a private apt set-up"
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir/etc/sources.list.d" "$apt_dir/state/lists/partial" \
+    "$apt_dir/cache/archives/partial" "$cache/src"
+  : >"$apt_dir/etc/sources.list"
+  # The same archives and releases as the machine's, for sources.
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/etc/sources.list.d/$(basename "$f")"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list \
+      >"$apt_dir/etc/sources.list"
+  fi
+  private_apt update -qq
+  (cd "$cache/src" && private_apt source --download-only gmp mpfr4 >&2)
+}
+
+dsc_of() { ls "$cache/src/$1"_*.dsc 2>/dev/null | sort -V | tail -n 1; }
+
+if [ -z "$(dsc_of gmp)" ] || [ -z "$(dsc_of mpfr4)" ]; then
+  fetch_sources
+fi
+gmp_dsc=$(dsc_of gmp)
+mpfr_dsc=$(dsc_of mpfr4)
+version_of() { basename "$1" .dsc | cut -d_ -f2; }
+gtest_version=$(dpkg-query -W -f='${Version}' googletest)
+compiler_version=$($cc --version | sed -n 1p)  # sed reads all: no broken pipe
+
+key="$target gmp $(version_of "$gmp_dsc") mpfr $(version_of "$mpfr_dsc") googletest $gtest_version $compiler_version"
+prefix=$cache/$target-$(echo "$key" | sha256sum | cut -c1-12)
+
+if [ -f "$prefix/.complete" ]; then
+  log "using $prefix ($key)"
+else
+  log "building into $prefix ($key)"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/floatformats-cross.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+
+  dpkg-source --no-check -x "$gmp_dsc" "$work/gmp" >/dev/null
+  dpkg-source --no-check -x "$mpfr_dsc" "$work/mpfr" >/dev/null
+
+  # Debian's GMP source leaves out doc/ (its documentation is not free) and
+  # patches configure.ac and Makefile.am to match; the generated configure
+  # and Makefile.in still name it.
+  sed -i 's| doc/Makefile | |' "$work/gmp/configure"
+  sed -i -E 's/^(SUBDIRS = .*) doc$/\1/' "$work/gmp/Makefile.in"
+
+  log "GMP"
+  (cd "$work/gmp" &&
+    "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
+      --prefix="$prefix" --enable-static --disable-shared --disable-cxx \
+      $([ "$host" = none ] && echo --disable-assembly) CC="$cc" CFLAGS="-O2" >configure.log &&
+    make -j"$jobs" >make.log && make install >/dev/null) || {
+    tail -n 30 "$work"/gmp/*.log >&2
+    exit 1
+  }
+
+  log "MPFR"
+  (cd "$work/mpfr" &&
+    "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
+      --prefix="$prefix" --enable-static --disable-shared --with-gmp="$prefix" \
+      CC="$cc" CFLAGS="-O2" >configure.log &&
+    make -j"$jobs" -C src >make.log && make -C src install >/dev/null) || {
+    tail -n 30 "$work"/mpfr/*.log >&2
+    exit 1
+  }
+  [ -f "$prefix/lib/libmpfr.a" ] || { log "MPFR did not build"; exit 1; }
+
+  log "GoogleTest"
+  cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON >"$work/gtest.log" || {
+    cat "$work/gtest.log" >&2
+    exit 1
+  }
+  cmake --build "$work/gtest" -j "$jobs" >>"$work/gtest.log" &&
+    cmake --install "$work/gtest" >/dev/null || {
+    tail -n 30 "$work/gtest.log" >&2
+    exit 1
+  }
+  touch "$prefix/.complete"
+fi
+
+# The header-only libraries, as this machine has them now. {fmt} is used
+# header-only: its config here names that form fmt::fmt as well.
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+for dir in CLI nlohmann fmt; do
+  rm -rf "${prefix:?}/include/$dir"
+  cp -a "/usr/include/$dir" "$prefix/include/"  # their own times: no needless rebuild
+done
+for dir in CLI11 nlohmann_json; do
+  config=$(dirname "$(ls /usr/share/cmake/$dir/*onfig.cmake /usr/lib/cmake/$dir/*onfig.cmake \
+    2>/dev/null | head -n 1)")
+  rm -rf "${prefix:?}/share/cmake/$dir"
+  cp -a "$config" "$prefix/share/cmake/$dir"
+done
+mkdir -p "$prefix/share/cmake/fmt"
+cat >"$prefix/share/cmake/fmt/fmt-config.cmake.new" <<'CONFIG'
+# {fmt} as headers only (FMT_HEADER_ONLY), for a cross-build.
+if(NOT TARGET fmt::fmt-header-only)
+  add_library(fmt::fmt-header-only INTERFACE IMPORTED)
+  set_target_properties(fmt::fmt-header-only PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../../../include"
+    INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
+  add_library(fmt::fmt INTERFACE IMPORTED)
+  set_target_properties(fmt::fmt PROPERTIES INTERFACE_LINK_LIBRARIES fmt::fmt-header-only)
+endif()
+CONFIG
+if cmp -s "$prefix/share/cmake/fmt/fmt-config.cmake.new" "$prefix/share/cmake/fmt/fmt-config.cmake"; then
+  rm "$prefix/share/cmake/fmt/fmt-config.cmake.new"
+else
+  mv "$prefix/share/cmake/fmt/fmt-config.cmake.new" "$prefix/share/cmake/fmt/fmt-config.cmake"
+fi
+
+echo "$prefix"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs a command with one wine server kept up for all of it, in a wine prefix
+# of its own: programs that the command starts under wine then start at once,
+# and no start-up races another (ctest could hang on those).
+#
+#   wine-session.sh WINEPREFIX COMMAND...
+set -euo pipefail
+export WINEPREFIX=${1:?usage: wine-session.sh WINEPREFIX COMMAND...}
+shift
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers asked for: console programs need neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Console programs need no display.
+unset DISPLAY WAYLAND_DISPLAY
+
+# The 64-bit loader makes the prefix: a 64-bit prefix runs 32-bit programs too.
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+
+mkdir -p "$WINEPREFIX"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "wine-session: making the wine prefix $WINEPREFIX" >&2
+  "$wine" wineboot --init >/dev/null 2>&1
+  wineserver --wait
+fi
+wineserver --persistent
+trap 'wineserver --kill 2>/dev/null || true' EXIT
+# The first program under a server starts wine's own services (services.exe,
+# winedevice.exe, ...), which live as long as the server and keep the
+# standard streams they were given: were that a test's, whoever reads its
+# output (ctest) would wait for them. Start them here, on /dev/null.
+"$wine" wineboot </dev/null >/dev/null 2>&1
+"$@"

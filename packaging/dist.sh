@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# make dist: the artefacts of the ports, from builds already made.
+#
+#   dist.sh VERSION OUT-DIR NATIVE-BUILD-DIR ARCH...
+#
+# For each Windows ARCH, floatformats-VERSION-windows-ARCH.zip: the stripped
+# program, README.md, the licence and the manual page as text (CRLF line ends,
+# for Notepad). Then the npm package's tarball, from build-wasm.
+set -euo pipefail
+version=$1
+out=$2
+native=$3
+shift 3
+
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The manual page, from the native build (help2man reads --help), as text.
+cmake --build "$native" --target floatformats_manual >/dev/null
+zcat "$native/cli/floatformats.1.gz" | groff -man -Tascii -P-c 2>/dev/null | col -bx >"$work/manual.txt"
+[ -s "$work/manual.txt" ] || { echo "dist.sh: the manual came out empty" >&2; exit 1; }
+crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
+
+for arch in "$@"; do
+  name=floatformats-$version-windows-$arch
+  dir=$work/$name
+  mkdir -p "$dir"
+  "$arch-w64-mingw32-strip" -o "$dir/floatformats.exe" "build-windows-$arch/cli/floatformats.exe"
+  cp README.md "$dir/README.md"
+  crlf LICENSE "$dir/LICENSE.txt"
+  crlf "$work/manual.txt" "$dir/floatformats.txt"
+  rm -f "$out/$name.zip"
+  (cd "$work" && zip -q -X -r "$OLDPWD/$out/$name.zip" "$name")
+done
+
+npm pack build-wasm/packaging/npm/package --pack-destination "$out" \
+  --cache "$work/npm-cache" --no-audit --no-fund --no-update-notifier >/dev/null
+
+echo "Artefacts in $out:"
+ls -l "$out"

@@ -1,0 +1,54 @@
+// The JavaScript module's two entry points: the command-line tool's record of
+// one text or stored pattern, as the same JSON (index.js parses it).
+#include <emscripten/bind.h>
+
+#include <stdexcept>
+#include <string>
+
+#include <floatformats/Convert.h>
+
+#include "Report.h"
+
+namespace {
+
+namespace ff = floatformats;
+
+// The format names, as the record and the command line spell them,
+// comma-separated, for index.js to check and to list.
+std::string FormatNames() {
+    std::string names;
+    for (const ff::TFormatLayout& layout : ff::FormatTable)
+        names += (names.empty() ? "" : ",") + std::string(layout.name);
+    return names;
+}
+
+ff::TFloatFormat FormatNamed(const std::string& name) {
+    ff::TFloatFormat format = ff::ffSingle;
+    if (!ff::FormatByName(name, format))
+        throw std::invalid_argument("unknown format");  // index.js checks names first
+    return format;
+}
+
+// rounding: 0 nearest, 1 toward zero, 2 down, 3 up; cSyntax: C's syntax
+// instead of the window's (index.js maps the option names).
+std::string ConvertJson(const std::string& text, const std::string& format, int rounding,
+                        bool cSyntax) {
+    ff::TOptions options;
+    options.rounding = static_cast<ff::TRounding>(rounding & 3);
+    options.syntax = cSyntax ? ff::syC : ff::syWindow;
+    return floatformats_cli::ToJson(
+        floatformats_cli::ConvertText(text, FormatNamed(format), options), {false, 1});
+}
+
+std::string DecodeJson(const std::string& pattern, const std::string& format, bool littleEndian) {
+    return floatformats_cli::ToJson(
+        floatformats_cli::DecodePattern(pattern, FormatNamed(format), littleEndian), {false, 1});
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(floatformats) {
+    emscripten::function("formatNames", &FormatNames);
+    emscripten::function("convertJson", &ConvertJson);
+    emscripten::function("decodeJson", &DecodeJson);
+}

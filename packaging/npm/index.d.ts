@@ -1,0 +1,72 @@
+// floatformats: how a decimal number is stored in IEEE-754 formats, rounded
+// as an x87 unit does it. The records are those of `floatformats --json`.
+
+export type FormatName =
+  'single' | 'double' | 'half' | 'bfloat16' | 'extended' | 'binary128' | 'E5M2' | 'E4M3';
+
+/** Where rounding the decimal straight to the format gives another value. */
+export interface DirectRounding {
+  hex: string | null;
+  value: string | null;
+  /** Straight rounding would overflow the format. */
+  overflow: boolean;
+}
+
+export interface StoredRecord {
+  input: string;
+  format: FormatName;
+  ok: true;
+  /** The whole pattern, most significant bit first. */
+  bits: string;
+  sign: string;
+  exponent: string;
+  /** For extended, the significand with its integer bit. */
+  coefficient: string;
+  /** "0x" and upper-case digits. */
+  hex: string;
+  /** "normal", "subnormal", "zero", "negative zero", "infinity", "quiet NaN", ... */
+  class: string;
+  /** The exact decimal; "inf", "-inf" or "nan" where there is none. */
+  value: string;
+  /** NaN only: the payload below the quiet bit, as "0x...". */
+  payload: string | null;
+  direct: DirectRounding | null;
+  failure: null;
+}
+
+export interface FailedRecord {
+  input: string;
+  format: FormatName;
+  ok: false;
+  failure: {
+    /** "not a number", "exponent too large", "beyond extended", "overflow" or "bad pattern" */
+    kind: string;
+    reason: string;
+    /** Where the text stops being a number, counted from 0; null for other kinds. */
+    position: number | null;
+  };
+}
+
+export type FloatRecord = StoredRecord | FailedRecord;
+
+/** Both steps round in this direction; 'nearest' (ties to even) by default. */
+export interface ConvertOptions {
+  rounding?: 'nearest' | 'zero' | 'down' | 'up';
+  /** 'c' also reads hexadecimal floats ("0x1.8p3"), inf and nan. */
+  syntax?: 'window' | 'c';
+}
+
+export interface DecodeOptions {
+  /** The order of hexadecimal bytes: 'big' (the default) or 'little', as in memory. */
+  byteOrder?: 'big' | 'little';
+}
+
+/** Settles once the WebAssembly is compiled; convert and decode work after it. */
+export const ready: Promise<void>;
+
+/** The format names that convert and decode take. */
+export function formats(): FormatName[];
+
+export function convert(text: string, format?: FormatName, options?: ConvertOptions): FloatRecord;
+
+export function decode(pattern: string, format?: FormatName, options?: DecodeOptions): FloatRecord;

@@ -1,0 +1,99 @@
+'use strict';
+// floatformats: how a decimal number is stored in IEEE-754 formats, rounded
+// as an x87 unit does it (to the 80-bit extended format first, then to the
+// chosen one). The same engine and the same records as the floatformats
+// command line, compiled to WebAssembly.
+
+const createFloatFormats = require('./floatformats_wasm.js');
+
+let engine = null;
+
+/** Settles once the WebAssembly is compiled; convert and decode work after it. */
+const ready = createFloatFormats().then((module) => {
+  engine = module;
+});
+
+function loaded() {
+  if (engine === null) {
+    throw new Error('floatformats is not ready yet: await floatformats.ready first');
+  }
+  return engine;
+}
+
+/** The format names, as the records and the command line spell them. */
+function formats() {
+  return loaded().formatNames().split(',');
+}
+
+function checkArguments(what, input, format, options, known) {
+  if (typeof input !== 'string') {
+    throw new TypeError(`floatformats: the ${what} must be a string`);
+  }
+  if (!formats().includes(format)) {
+    throw new RangeError(
+      `floatformats: unknown format ${JSON.stringify(format)}; one of ${formats().join(', ')}`);
+  }
+  if (options === null || typeof options !== 'object') {
+    throw new TypeError('floatformats: options must be an object');
+  }
+  for (const key of Object.keys(options)) {
+    if (!known.includes(key)) {
+      throw new TypeError(`floatformats: unknown option ${JSON.stringify(key)}`);
+    }
+  }
+}
+
+// Text as the engine reads it: UTF-8. A lone UTF-16 surrogate has no UTF-8
+// form, and becomes U+FFFD, as bytes that are not UTF-8 do in the record.
+const LONE_SURROGATE = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
+
+function wellFormed(text) {
+  return text.replace(LONE_SURROGATE, '\ufffd');
+}
+
+// The command line's JSON record, less where the input came from (an
+// argument's or a line's number), which a call has not.
+function record(json) {
+  const result = JSON.parse(json);
+  delete result.index;
+  return result;
+}
+
+const ROUNDINGS = ['nearest', 'zero', 'down', 'up'];
+const SYNTAXES = ['window', 'c'];
+
+/**
+ * Converts a decimal text (the window's syntax: "0.1", "-2.5e3", " 12 ") to
+ * the format. options.rounding is 'nearest' (the default), 'zero', 'down' or
+ * 'up'; options.syntax 'c' also reads hexadecimal floats, inf and nan.
+ * Returns the record; a text that is not a number, or beyond the format,
+ * gives ok: false and failure.kind and failure.reason.
+ */
+function convert(text, format = 'single', options = {}) {
+  checkArguments('text', text, format, options, ['rounding', 'syntax']);
+  const rounding = ROUNDINGS.indexOf(options.rounding === undefined ? 'nearest' : options.rounding);
+  if (rounding < 0) {
+    throw new RangeError(`floatformats: rounding is one of ${ROUNDINGS.join(', ')}`);
+  }
+  const syntax = options.syntax === undefined ? 'window' : options.syntax;
+  if (!SYNTAXES.includes(syntax)) {
+    throw new RangeError('floatformats: syntax is "window" or "c"');
+  }
+  return record(loaded().convertJson(wellFormed(text), format, rounding, syntax === 'c'));
+}
+
+/**
+ * Reads a stored pattern: "0x" and hexadecimal digits, or the '0' and '1'
+ * characters of the format's width. options.byteOrder 'little' reads
+ * hexadecimal bytes in memory order, least significant first.
+ */
+function decode(pattern, format = 'single', options = {}) {
+  checkArguments('pattern', pattern, format, options, ['byteOrder']);
+  const byteOrder = options.byteOrder === undefined ? 'big' : options.byteOrder;
+  if (byteOrder !== 'big' && byteOrder !== 'little') {
+    throw new RangeError('floatformats: byteOrder is "big" or "little"');
+  }
+  return record(loaded().decodeJson(wellFormed(pattern), format, byteOrder === 'little'));
+}
+
+module.exports = { ready, formats, convert, decode };
