@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -138,6 +139,27 @@ bool NeedsStoredOnly(const std::vector<Field>& fields) {
 
 }  // namespace
 
+namespace {
+
+// One read or write call. Windows counts bytes in an unsigned int, so a
+// larger request goes in parts there (the callers loop until done).
+#ifdef _WIN32
+using IoCount = unsigned int;
+#else
+using IoCount = std::size_t;
+#endif
+constexpr std::size_t kMaxIoCount = std::size_t{1} << 30;
+
+ssize_t ReadSome(int fd, char* data, std::size_t size) {
+    return ::read(fd, data, static_cast<IoCount>(std::min(size, kMaxIoCount)));
+}
+
+ssize_t WriteSome(int fd, const char* data, std::size_t size) {
+    return ::write(fd, data, static_cast<IoCount>(std::min(size, kMaxIoCount)));
+}
+
+}  // namespace
+
 LineInput::LineInput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
 LineInput::LineInput(std::string_view bytes) : name_("input"), memory_(bytes), end_(true) {}
@@ -151,7 +173,7 @@ bool LineInput::Fill() {
     const std::size_t chunk = std::max(kInputChunk, old);
     buffer_.resize(old + chunk);
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data() + old, chunk);
+        const ssize_t n = ReadSome(fd_, buffer_.data() + old, chunk);
         if (n > 0) {
             buffer_.resize(old + static_cast<std::size_t>(n));
             return true;
@@ -212,7 +234,7 @@ bool Output::Commit(bool now) {
     const char* data = buffer_.data();
     std::size_t left = buffer_.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd_, data, left);
+        const ssize_t n = WriteSome(fd_, data, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
