@@ -291,9 +291,10 @@ TEST(Convert, ThreadsWithTheirOwnOptionsAgree) {
     std::vector<std::string> texts;
     for (int i = 0; i < 300; ++i) {
         std::string t = std::to_string(rng() % 100000) + "," + std::to_string(rng() % 1000000);
-        t += "e" + std::to_string(static_cast<int>(rng() % 80) - 40);
+        t += 'e';
+        t += std::to_string(static_cast<int>(rng() % 80) - 40);
         if (i % 7 == 0)
-            t = "1," + std::string(40, '3') + "e-4930";  // the MPFR path
+            t = std::string(40, '3').insert(0, "1,") + "e-4930";  // the MPFR path
         texts.push_back(t);
     }
     struct Job {

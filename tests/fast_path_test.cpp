@@ -63,7 +63,11 @@ struct Decimal {
 };
 
 std::string Text(const Decimal& d) {
-    return (d.negative ? "-" : "") + std::to_string(d.digits) + "e" + std::to_string(d.exponent10);
+    std::string text = d.negative ? "-" : "";
+    text += std::to_string(d.digits);
+    text += 'e';
+    text += std::to_string(d.exponent10);
+    return text;
 }
 
 // ---------------------------------------------------------------- GMP help
