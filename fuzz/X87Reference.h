@@ -29,6 +29,20 @@ namespace x87 {
 
 using namespace floatformats;
 
+// Whether this C library's strtold, strtof and strtod round in the current
+// direction, as glibc's do; others (Windows' C runtime) read to nearest in
+// every mode, and serve as a reference for rdNearest only.
+#if defined(__GLIBC__)
+inline constexpr bool kReadsInEveryDirection = true;
+#else
+inline constexpr bool kReadsInEveryDirection = false;
+#endif
+
+// Whether the machine can stand as a reference for a direction.
+inline bool Checks(TRounding rounding) {
+    return rounding == rdNearest || kReadsInEveryDirection;
+}
+
 inline constexpr bool kLongDoubleIsX87 = std::numeric_limits<long double>::digits == 64 &&
                                          std::numeric_limits<long double>::max_exponent == 16384;
 

@@ -63,7 +63,7 @@ void Check(const std::string& text, std::uint8_t pick) {
             Fail("FromChars differs from Convert", text);
         if (c.ok() && c.stored.format() != layout.format)
             Fail("the pattern is of another format", text);
-        if (!checkX87 || options.syntax != syWindow)
+        if (!checkX87 || options.syntax != syWindow || !x87::Checks(options.rounding))
             continue;
         if (layout.format != ffSingle && layout.format != ffDouble && layout.format != ffExtended)
             continue;

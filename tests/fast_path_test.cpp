@@ -190,6 +190,8 @@ protected:
     // One decimal in one direction; `text` is how the reference reads it
     // (the same value, possibly written otherwise).
     void Check(const Decimal& d, TRounding rounding, Tally& tally, const std::string& text) {
+        if (GetParam() == Reference::X87 && !x87::Checks(rounding))
+            return;  // this C library reads to nearest only
         const std::optional<TExtended> fast =
             FastExtended(d.negative, d.digits, d.exponent10, rounding);
         const std::optional<TExtended> portable =

@@ -101,6 +101,8 @@ int Disagreements(const std::string& text) {
                       << what;
     };
     for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
+        if (!x87::Checks(rounding))
+            continue;  // this C library reads to nearest only
         TOptions options;
         options.rounding = rounding;
         for (const TFloatFormat format : x87::NativeFormats()) {

@@ -8,14 +8,14 @@ texts aim at the places where roundings part: midpoints between neighbouring
 values and texts a hair either side of them, the overflow border, the
 subnormal range and underflow, and random values across the range.
 
-Usage: rational_model.py PATH-TO-model_driver
+Usage: rational_model.py [EMULATOR...] PATH-TO-model_driver
 """
 import random
 import subprocess
 import sys
 from fractions import Fraction
 
-DRIVER = sys.argv[1]
+DRIVER = sys.argv[1:]  # the command that runs the driver
 NEAREST, TOWARD_ZERO, DOWN, UP = range(4)
 
 # name: (exponent bits, fraction bits, E4M3-style top binade)
@@ -187,7 +187,7 @@ def main():
             for mode in (NEAREST, TOWARD_ZERO, DOWN, UP):
                 cases.append((name, mode, text))
     stdin = "".join("%s %d %s\n" % c for c in cases)
-    out = subprocess.run([DRIVER], input=stdin, capture_output=True, text=True, check=True).stdout.split("\n")
+    out = subprocess.run(DRIVER, input=stdin, capture_output=True, text=True, check=True).stdout.split("\n")
     failures = 0
     for (name, mode, text), line in zip(cases, out):
         status, stored, direct, direct_overflow = line.split()
