@@ -29,9 +29,9 @@ namespace x87 {
 
 using namespace floatformats;
 
-// Whether this C library's strtold, strtof and strtod round in the current
-// direction, as glibc's do; others (Windows' C runtime) read to nearest in
-// every mode, and serve as a reference for rdNearest only.
+// Whether this C library's strtold, strtof and strtod round correctly in the
+// current direction, as glibc's do; Windows' C runtime reads to nearest in
+// every mode, and serves as a reference for rdNearest on ordinary texts only.
 #if defined(__GLIBC__)
 inline constexpr bool kReadsInEveryDirection = true;
 #else

@@ -179,6 +179,11 @@ protected:
     void SetUp() override {
         if (GetParam() == Reference::X87 && !x87::kLongDoubleIsX87)
             GTEST_SKIP() << "long double is not the x87 80-bit format on this machine";
+        // These texts sit on purpose next to rounding boundaries, where only a
+        // correctly rounded strtold in every direction (glibc's) can judge;
+        // Windows' runtime misses some near powers of two.
+        if (GetParam() == Reference::X87 && !x87::kReadsInEveryDirection)
+            GTEST_SKIP() << "this C library's strtold is no exact reference; MPFR's is";
     }
 
     std::optional<TExtended> Expected(const Decimal& d, TRounding rounding,
@@ -190,8 +195,6 @@ protected:
     // One decimal in one direction; `text` is how the reference reads it
     // (the same value, possibly written otherwise).
     void Check(const Decimal& d, TRounding rounding, Tally& tally, const std::string& text) {
-        if (GetParam() == Reference::X87 && !x87::Checks(rounding))
-            return;  // this C library reads to nearest only
         const std::optional<TExtended> fast =
             FastExtended(d.negative, d.digits, d.exponent10, rounding);
         const std::optional<TExtended> portable =
