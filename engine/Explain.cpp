@@ -467,7 +467,7 @@ std::string HexFloat(const TPattern& pattern) {
     std::transform(digits.begin(), digits.end(), digits.begin(),
                    [](char c) { return static_cast<char>(std::tolower(c)); });
     digits.erase(digits.find_last_not_of('0') + 1);
-    const long exponent = std::max<long>(pattern.biasedExponent(), 1) - layout.bias();
+    const long exponent = std::max(static_cast<long>(pattern.biasedExponent()), 1L) - layout.bias();
     return sign + "0x" + std::to_string(lead) + (digits.empty() ? "" : "." + digits) + "p" +
            (exponent >= 0 ? "+" : "") + std::to_string(exponent);
 }

@@ -172,8 +172,10 @@ inline Result Convert(const std::string& text, TFloatFormat format,
             default:
                 throw std::invalid_argument("no native type for the format");
         }
+#if defined(FE_OVERFLOW)  // machines without floating-point flags skip these checks
         if (std::fetestexcept(FE_OVERFLOW))
             result.failure = fkOverflow;
+#endif
         return result;
     });
 }
