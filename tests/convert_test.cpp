@@ -242,7 +242,13 @@ TEST(FromChars, FillsNativeTypesAndLeavesThemOnFailure) {
     EXPECT_EQ(FromChars(text.data(), text.data() + 3, ld).ec, std::errc());
     EXPECT_EQ(f, 0.1f);
     EXPECT_EQ(d, 0.1);
-    EXPECT_EQ(ld, 0.1L);
+    // long double gets the x87 way too: where it is binary128 (WebAssembly),
+    // that is the 80-bit 0.1 widened, not binary128's own nearest 0.1.
+    if (std::numeric_limits<long double>::digits == 53) {
+        EXPECT_EQ(ld, 0.1L);
+    } else {
+        EXPECT_EQ(ld, 0xc.cccccccccccccccdp-7L);
+    }
     // x87 double rounding: 0.1L rounded again, not 0.1 rounded once, where
     // those differ.
     const std::string tie = "9007199254740993.0000001";
@@ -287,6 +293,9 @@ TEST(Convert, CSyntaxReadsWhatStrtodReads) {
 // Conversions in several threads at once, each with its own options, give
 // what they give alone: nothing is shared between calls.
 TEST(Convert, ThreadsWithTheirOwnOptionsAgree) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "this WebAssembly build has no threads";
+#endif
     std::mt19937_64 rng(7);
     std::vector<std::string> texts;
     for (int i = 0; i < 300; ++i) {
