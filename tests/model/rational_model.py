@@ -30,8 +30,8 @@ EXTENDED = (15, 63, False)
 
 
 class Layout:
-    def __init__(self, spec):
-        ebits, fbits, nan_only = spec
+    def __init__(self, shape):
+        ebits, fbits, nan_only = shape
         self.ebits, self.fbits, self.nan_only = ebits, fbits, nan_only
         self.p = fbits + 1
         self.bias = (1 << (ebits - 1)) - 1
