@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "ImageMeasure.h"
 #include "WindowTestSupport.h"
 
 namespace {
@@ -17,35 +18,7 @@ QAccessibleInterface* Accessible(QObject* object) {
 
 // The colour that covers most of a button's face inside its frame.
 QColor FaceColour(const QImage& window, const QWidget* button) {
-    const QRect face = button->geometry().adjusted(3, 3, -3, -3);
-    QHash<QRgb, int> counts;
-    for (int y = face.top(); y <= face.bottom(); ++y)
-        for (int x = face.left(); x <= face.right(); ++x)
-            ++counts[window.pixel(x, y)];
-    QRgb most = 0;
-    int mostCount = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
-        }
-    }
-    return QColor(most);
-}
-
-// WCAG 2.1 relative luminance of an sRGB colour.
-double Luminance(const QColor& colour) {
-    auto channel = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return MostCommonColour(window, button->geometry().adjusted(3, 3, -3, -3));
 }
 
 }  // namespace
