@@ -328,6 +328,20 @@ void EngineFromCharsRun(benchmark::State& state, const std::vector<std::string>*
     Texts(state, *texts);
 }
 
+// Rounded once, straight to double, as std::from_chars rounds.
+void EngineFromCharsDirectRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    TOptions once;
+    once.path = paDirect;
+    for (auto _ : state) {
+        for (const std::string& text : *texts) {
+            double value = 0;
+            floatformats::FromChars(text.data(), text.data() + text.size(), value, once);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    Texts(state, *texts);
+}
+
 // The same into a single.
 void EngineFromCharsSingleRun(benchmark::State& state, const std::vector<std::string>* texts) {
     for (auto _ : state) {
@@ -392,6 +406,7 @@ struct Method {
 constexpr Method kMethods[] = {
     {"FastExtended", FastExtendedRun},
     {"FromChars(double)", EngineFromCharsRun},
+    {"FromChars(double, once)", EngineFromCharsDirectRun},
     {"FromChars(float)", EngineFromCharsSingleRun},
     {"strtold+cast(float)", StrtoldSingleRun},
     {"FastExtended(read before)", FastExtendedParsedRun},
@@ -482,6 +497,7 @@ public:
             {"FromChars(float)", "strtold+cast(float)", "1.0"},
             {"DecomposeNumber", "strtold+cast+strings", "1.0"},
             {"FromChars(double)", "from_chars", "-"},
+            {"FromChars(double, once)", "from_chars", "1.5"},
         };
         std::printf("\n%-50s %8s %8s %6s\n", "goal: ratio of", "x min", "x median", "goal");
         for (const char* set : {"canada", "mesh", "short"}) {

@@ -174,7 +174,7 @@ bool BeyondLargest(const TFormatLayout& layout, std::uint64_t kept, std::int64_t
 
 }  // namespace
 
-TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
+TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
     const TFormatLayout& layout = FormatLayout(format);
     const int p = layout.precision();
     if (value.significand == 0 && !value.sticky)

@@ -20,6 +20,8 @@ struct TBinary {
     std::uint64_t significand = 0;
     std::int64_t exponent = 0;
     bool sticky = false;
+
+    friend bool operator==(const TBinary&, const TBinary&) = default;
 };
 
 struct TRounded {
@@ -29,7 +31,44 @@ struct TRounded {
 
 // The value rounded to a format of at most 64 bits of precision, or to any
 // format when it is exact there (binary128 takes every 64-bit significand).
-TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding);
+TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding);
+
+// The same, with the common case inline: a significand with its top bit set,
+// a format of fewer than 64 bits whose integer bit is hidden, and a normal
+// result below the top binade.
+inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const int p = layout.precision();
+    const std::int64_t biased = value.exponent + 63 + layout.bias();
+    if (p >= 64 || layout.explicitIntegerBit || (value.significand >> 63) == 0 || biased < 1)
+        return RoundAnyToFormat(value, format, rounding);
+    std::uint64_t kept = value.significand >> (64 - p);
+    const std::uint64_t rest = value.significand << p;  // the bits dropped, at the top
+    const bool inexact = rest != 0 || value.sticky;
+    bool up = false;
+    switch (rounding) {
+        case rdNearest:
+            up = (rest >> 63) != 0 && ((rest << 1) != 0 || value.sticky || (kept & 1) != 0);
+            break;
+        case rdTowardZero:
+            break;
+        case rdDown:
+            up = inexact && value.negative;
+            break;
+        case rdUp:
+            up = inexact && !value.negative;
+            break;
+    }
+    kept += up ? 1 : 0;
+    const std::uint64_t carry = kept >> p;  // rounded up to the next power of two
+    kept >>= carry;
+    const auto resultBiased = static_cast<std::uint64_t>(biased) + carry;
+    if (resultBiased >= layout.maxBiased())
+        return RoundAnyToFormat(value, format, rounding);
+    const std::uint64_t fraction = kept & ((std::uint64_t{1} << (p - 1)) - 1);
+    const std::uint64_t sign = value.negative ? std::uint64_t{1} << (layout.bits - 1) : 0;
+    return {TPattern(format, sign | (resultBiased << (p - 1)) | fraction), false};
+}
 
 // A finite extended value as a TBinary (exact: no sticky).
 TBinary BinaryOf(const TExtended& value);

@@ -52,6 +52,13 @@
 // holds a boundary, which for a random d has probability E / 2^127 or
 // E / 2^128: about 2^-62.
 //
+// Truncation (FastTruncated), for rounding once to a narrower format: sig is
+// the value truncated to 64 bits when F* < 2^128, which (2) guarantees when
+// F + E <= 2^128; the rest F* is then non-zero unless f = 0 and F = 0. A
+// narrower format's last place and midpoints lie at or above sig's last bit,
+// so sig and "is there a rest" round exactly like v. F + E > 2^128 is the
+// directed case's ambiguity above and is resolved the same way.
+//
 // After rounding, sig + 1 may carry out of 64 bits (a value just below a power
 // of two rounding up to it): then the significand is 2^63 and the exponent one
 // more. Results that would be subnormal (the quantum differs there) or beyond
@@ -171,18 +178,17 @@ std::optional<int> CompareExactly(std::uint64_t digits, int q, std::int64_t y,
     return Less(shifted, cFives) ? -1 : 1;
 }
 
-// The ulps to add to sig when the truncated product could not decide, for
-// -27 <= q < 0: v compared exactly with the midpoint (to nearest) or the next
-// value (directed) after sig * 2^x.
+// Where v = digits * 10^q, -27 <= q < 0, lies against the boundary after
+// sig * 2^x: the midpoint (sig + 1/2) * 2^x when `midpoint`, else the next
+// value (sig + 1) * 2^x. -1 below, 0 on it, 1 above.
 template <bool kPortable>
-[[gnu::noinline]] std::optional<unsigned> ResolveExactly(std::uint64_t digits, int q,
-                                                         std::uint64_t sig, std::int64_t x,
-                                                         TRounding rounding, bool away) {
+[[gnu::noinline]] std::optional<int> SideOfBoundary(std::uint64_t digits, int q, std::uint64_t sig,
+                                                    std::int64_t x, bool midpoint) {
     const std::uint64_t five = kSmallFives[static_cast<std::size_t>(-q)];
     const TUint128 sigFives = Multiply<kPortable>(sig, five);
     TUint128 cFives;
     std::int64_t y = x;
-    if (rounding == rdNearest) {
+    if (midpoint) {
         // (2 sig + 1) * 5^-q, the midpoint (2 sig + 1) * 2^(x - 1).
         cFives = {(sigFives.high << 1) | (sigFives.low >> 63), sigFives.low << 1};
         y = x - 1;
@@ -191,7 +197,17 @@ template <bool kPortable>
     }
     cFives.low += five;
     cFives.high += cFives.low < five ? 1 : 0;
-    const std::optional<int> compared = CompareExactly(digits, q, y, cFives);
+    return CompareExactly(digits, q, y, cFives);
+}
+
+// The ulps to add to sig when the truncated product could not decide, for
+// -27 <= q < 0: v compared exactly with the midpoint (to nearest) or the next
+// value (directed) after sig * 2^x.
+template <bool kPortable>
+std::optional<unsigned> ResolveExactly(std::uint64_t digits, int q, std::uint64_t sig,
+                                       std::int64_t x, TRounding rounding, bool away) {
+    const std::optional<int> compared =
+        SideOfBoundary<kPortable>(digits, q, sig, x, rounding == rdNearest);
     if (!compared)
         return std::nullopt;
     const int side = *compared;
@@ -239,16 +255,18 @@ Decision Decide(const TUint128& fraction, const TUint128& error, std::uint64_t s
     return decision;
 }
 
+// The truncated product of (1) and (2): v ~ sig * 2^x, with the fraction F
+// of an ulp below sig and the bound E on its error.
+struct Product {
+    std::uint64_t sig;
+    TUint128 fraction;
+    TUint128 error;
+    std::int64_t x;
+    bool exact;  // f = 0 in (1): F is the true fraction
+};
+
 template <bool kPortable>
-std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64_t exponent10,
-                                 TRounding rounding) {
-    TExtended result;
-    result.negative = negative;
-    if (digits == 0)
-        return result;
-    if (exponent10 < kMinPower10 || exponent10 > kMaxPower10)
-        return std::nullopt;
-    const int q = static_cast<int>(exponent10);
+Product MultiplyByPower(std::uint64_t digits, int q) {
     const int z = std::countl_zero(digits);
     const std::uint64_t w = digits << z;
     const std::uint64_t* row = kPowersOfFive[q - kMinPower10];
@@ -263,20 +281,35 @@ std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64
     // sig, the fraction F and the error bound E of (2), shifted by one bit
     // when P has 191 bits (without a branch: which one it is varies at random).
     const int narrow = static_cast<int>(1 - (p2 >> 63));  // s = 128 - narrow
-    std::uint64_t sig = (p2 << narrow) | (p1 >> 63 >> (1 - narrow));
-    const TUint128 fraction{(p1 << narrow) | (p0 >> 63 >> (1 - narrow)), p0 << narrow};
-    const TUint128 error{w >> 63 >> (1 - narrow), w << narrow};
-    // v ~ sig * 2^x.
-    std::int64_t x = (128 - narrow) + (FloorLog2OfFive(q) - 127) + q - z;
+    return {(p2 << narrow) | (p1 >> 63 >> (1 - narrow)),
+            {(p1 << narrow) | (p0 >> 63 >> (1 - narrow)), p0 << narrow},
+            {w >> 63 >> (1 - narrow), w << narrow},
+            (128 - narrow) + (FloorLog2OfFive(q) - 127) + q - z,
+            q >= 0 && q <= kExactMaxExponent10};
+}
+
+template <bool kPortable>
+std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                                 TRounding rounding) {
+    TExtended result;
+    result.negative = negative;
+    if (digits == 0)
+        return result;
+    if (exponent10 < kMinPower10 || exponent10 > kMaxPower10)
+        return std::nullopt;
+    const int q = static_cast<int>(exponent10);
+    const Product product = MultiplyByPower<kPortable>(digits, q);
+    std::uint64_t sig = product.sig;
+    std::int64_t x = product.x;
     if (x + kFractionBits + TExtended::kBias < 1)
         return std::nullopt;  // subnormal, or it might be
     if (x + kFractionBits + TExtended::kBias == TExtended::kMaxExponent && sig == ~std::uint64_t{0})
         return std::nullopt;  // at or past the largest finite value (no short decimal is it)
 
     // Only the rare ambiguity branches (see Decide).
-    const bool exact = q >= 0 && q <= kExactMaxExponent10;  // f = 0 in (1)
     const bool away = (rounding == rdUp && !negative) || (rounding == rdDown && negative);
-    const Decision decision = Decide(fraction, error, sig, exact, away, rounding);
+    const Decision decision =
+        Decide(product.fraction, product.error, sig, product.exact, away, rounding);
     unsigned increments = decision.increments;
     if (decision.ambiguous) {
         if (q < kExactMinExponent10 || q > 0)
@@ -308,6 +341,40 @@ std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64
     return result;
 }
 
+// v truncated to 64 bits, with a sticky rest: the directed decision of
+// Decide toward zero, which is ambiguous only when F + E passes 2^128. When
+// f > 0, F* > F >= 0, so a value that is not ambiguous always has a rest.
+template <bool kPortable>
+std::optional<TBinary> Truncate(bool negative, std::uint64_t digits, std::int64_t exponent10) {
+    if (digits == 0)
+        return TBinary{negative, 0, 0, false};
+    if (exponent10 < kMinPower10 || exponent10 > kMaxPower10)
+        return std::nullopt;
+    const int q = static_cast<int>(exponent10);
+    const Product product = MultiplyByPower<kPortable>(digits, q);
+    TBinary result{negative, product.sig, product.x,
+                   !product.exact || (product.fraction.high | product.fraction.low) != 0};
+    // F + E can pass 2^128 only when F's top word is within E's of all ones
+    // (E < 2^66); Decide tells exactly.
+    const bool nearCarry = product.fraction.high >= ~std::uint64_t{0} - product.error.high - 1;
+    if (!product.exact && nearCarry &&
+        Decide(product.fraction, product.error, product.sig, false, false, rdTowardZero)
+            .ambiguous) {
+        if (q < kExactMinExponent10 || q > 0)
+            return std::nullopt;  // the fallback: MPFR decides
+        const std::optional<int> side =
+            SideOfBoundary<kPortable>(digits, q, product.sig, product.x, false);
+        if (!side)
+            return std::nullopt;
+        result.sticky = *side != 0;
+        if (*side >= 0 && ++result.significand == 0) {  // v reaches the next value
+            result.significand = kTopBit;
+            ++result.exponent;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::int64_t exponent10,
@@ -318,6 +385,15 @@ std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::
 std::optional<TExtended> FastExtendedPortable(bool negative, std::uint64_t digits,
                                               std::int64_t exponent10, TRounding rounding) {
     return Convert<true>(negative, digits, exponent10, rounding);
+}
+
+std::optional<TBinary> FastTruncated(bool negative, std::uint64_t digits, std::int64_t exponent10) {
+    return Truncate<false>(negative, digits, exponent10);
+}
+
+std::optional<TBinary> FastTruncatedPortable(bool negative, std::uint64_t digits,
+                                             std::int64_t exponent10) {
+    return Truncate<true>(negative, digits, exponent10);
 }
 
 TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {

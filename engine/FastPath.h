@@ -10,6 +10,8 @@
 #include <floatformats/FloatFormat.h>
 #include <floatformats/NumberText.h>
 
+#include "Binary.h"
+
 namespace floatformats::detail {
 
 // The powers of ten the table covers: with at most 19 digits, anything
@@ -38,6 +40,19 @@ std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::
 // the compiler's 128-bit one: for tests on machines that have both.
 std::optional<TExtended> FastExtendedPortable(bool negative, std::uint64_t digits,
                                               std::int64_t exponent10, TRounding rounding);
+
+// digits * 10^exponent10 with the given sign, truncated toward zero to a
+// 64-bit significand with its top bit set: significand * 2^exponent, plus a
+// rest below its last bit when sticky is set. The exponent is not limited,
+// so RoundToFormat rounds the result correctly to any format of fewer than 64
+// bits, subnormals and overflow included (the rest lies below every such
+// format's last place). std::nullopt when the table cannot tell the 64 bits
+// (the value lies too close to a multiple of the last bit: about one value
+// in 2^63, and never within kExact*Exponent10) or exponent10 is outside it.
+// digits < 10^19; digits == 0 gives a zero of the sign.
+std::optional<TBinary> FastTruncated(bool negative, std::uint64_t digits, std::int64_t exponent10);
+std::optional<TBinary> FastTruncatedPortable(bool negative, std::uint64_t digits,
+                                             std::int64_t exponent10);
 
 // A 128-bit unsigned integer as two halves.
 struct TUint128 {

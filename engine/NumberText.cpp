@@ -82,39 +82,18 @@ TDecimal Reduce(const TScan& parsed, std::size_t limit) {
     return decimal;
 }
 
-// Texts of at most this many significant digits (so that they fit 64 bits)
-// take the quick first rounding of FastPath.h; longer ones, and the rare
-// values it leaves undecided, take MPFR.
-constexpr int kShortMaxDigits = 19;
-
-// The extended value of a short text by the quick first rounding; empty when
-// the text is not short, or the value needs MPFR.
+// The extended value of a short decimal text (see TScan) by the quick first
+// rounding; empty when the text is not short, or the value needs MPFR.
 std::optional<TExtended> ConvertShort(const TScan& parsed, TRounding rounding) {
-    // value = (the digits as one integer) * 10^scale. Leading zeros change
-    // nothing; zeros past the 19th significant digit only move the scale.
-    std::uint64_t digits = 0;
-    int count = 0;
-    std::int64_t zerosPast = 0;
-    for (const std::string_view part : {parsed.intDigits, parsed.fracDigits}) {
-        for (const char c : part) {
-            if (count < kShortMaxDigits) {
-                if (count == 0 && c == '0')
-                    continue;
-                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-                ++count;
-            } else if (c == '0') {
-                ++zerosPast;
-            } else {
-                return std::nullopt;  // a 20th significant digit
-            }
-        }
-    }
-    if (count == 0) {
+    if (!parsed.isShort)
+        return std::nullopt;
+    if (parsed.leading == 0) {
         TExtended zero;
         zero.negative = parsed.negative;
         return zero;
     }
-    return detail::FastExtended(parsed.negative, digits, parsed.scale + zerosPast, rounding);
+    return detail::FastExtended(parsed.negative, parsed.leading, parsed.scale + parsed.zerosPast,
+                                rounding);
 }
 
 bool AllZero(std::string_view digits) {
@@ -558,6 +537,24 @@ TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& 
     return c;
 }
 
+namespace {
+
+// The text rounded once, straight to the format: a short decimal by the quick
+// truncation where the format has fewer than 64 bits, else RoundStraight.
+TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
+    if (scan.kind == TKind::Decimal && scan.isShort &&
+        FormatLayout(format).precision() < TExtended::kPrecision) {
+        if (const std::optional<TBinary> truncated =
+                detail::FastTruncated(scan.negative, scan.leading, scan.scale + scan.zerosPast))
+            return detail::RoundToFormat(*truncated, format, rounding);
+    }
+    const TDecimal decimal =
+        scan.kind == TKind::Decimal ? Reduce(scan, kRoundingDigits) : TDecimal{};
+    return RoundStraight(scan, decimal, format, rounding);
+}
+
+}  // namespace
+
 TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat format,
                            const TOptions& options) {
     const std::string_view text(first, static_cast<std::size_t>(last - first));
@@ -574,8 +571,18 @@ TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat for
         result.failure = fkExponentTooLarge;
         return result;
     }
+    const bool finite = scan.kind == TKind::Decimal || scan.kind == TKind::Hexadecimal;
+    if (options.path == paDirect && finite) {
+        const TRounded direct = Direct(scan, format, options.rounding);
+        result.pattern = direct.pattern;
+        if (direct.overflow) {
+            result.ec = std::errc::result_out_of_range;
+            result.failure = fkOverflow;
+        }
+        return result;
+    }
     TExtended intermediate;
-    if (scan.kind == TKind::Infinity || scan.kind == TKind::NaN) {
+    if (!finite) {
         intermediate =
             ToExtended(scan.kind == TKind::NaN ? detail::QuietNaN(ffExtended, scan.negative)
                                                : detail::Infinity(ffExtended, scan.negative));

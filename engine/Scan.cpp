@@ -1,5 +1,10 @@
 #include "Scan.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 namespace floatformats::detail {
 namespace {
 
@@ -10,7 +15,7 @@ constexpr std::int64_t kExponentReadLimit = 500;
 constexpr std::int64_t kExponentSaturation = 1'000'000'000;
 
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') <= 9;
 }
 
 bool IsHexDigit(char c) {
@@ -88,6 +93,82 @@ std::int64_t ReadCExponent(std::string_view text, std::size_t& i, char mark) {
     return negative ? -exponent : exponent;
 }
 
+// The value of eight decimal digits at p, when the next eight characters are
+// all digits: the bytes read as one little-endian word and combined in pairs,
+// fours and eights (three multiplications instead of eight).
+inline bool ReadEightDigits(const char* p, const char* end, std::uint64_t& eight) {
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (end - p < 8)
+        return false;
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, p, 8);
+    // Each byte in '0'..'9': its high nibble is 3, and adding 6 keeps it 3.
+    const std::uint64_t high = chunk & 0xF0F0F0F0F0F0F0F0u;
+    const std::uint64_t carried = ((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4;
+    if ((high | carried) != 0x3333333333333333u)
+        return false;
+    chunk -= 0x3030303030303030u;
+    chunk = chunk * 10 + (chunk >> 8);  // pairs
+    chunk = (((chunk & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((chunk >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+    eight = chunk & 0xFFFFFFFFu;
+    return true;
+}
+
+// The leading digits of a decimal text as they are read (see TScan), kept in
+// locals: the characters read could alias a TScan's fields.
+struct LeadingDigits {
+    std::uint64_t value = 0;
+    int count = 0;  // significant digits in value, at most kLeadingDigits
+    std::int64_t zerosPast = 0;
+    bool isShort = true;
+
+    void StoreIn(TScan& scan) const {
+        scan.leading = value;
+        scan.zerosPast = zerosPast;
+        scan.isShort = isShort;
+    }
+};
+
+// The decimal digits from text[i] on, added to the leading digits; returns
+// the index past them.
+inline std::size_t ReadDecimalDigits(std::string_view text, std::size_t i, LeadingDigits& leading) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + i;
+    std::uint64_t value = leading.value;
+    int count = leading.count;
+    if (count == 0) {
+        while (p != end && *p == '0')  // leading zeros change nothing
+            ++p;
+    }
+    std::uint64_t eight = 0;
+    while (count <= kLeadingDigits - 8 && ReadEightDigits(p, end, eight)) {
+        value = value * 100000000u + eight;
+        p += 8;
+        count += 8;
+    }
+    // The rest one by one, up to the digit that fills the 19.
+    const char* const stop = p + std::min<std::ptrdiff_t>(end - p, kLeadingDigits - count);
+    const char* const from = p;
+    for (; p != stop && IsDigit(*p); ++p)
+        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+    count += static_cast<int>(p - from);
+    if (p != end && IsDigit(*p)) {
+        const char* const first = p;
+        bool zeros = true;
+        for (; p != end && IsDigit(*p); ++p)
+            zeros = zeros && *p == '0';
+        leading.zerosPast += p - first;
+        leading.isShort = leading.isShort && zeros;
+    }
+    leading.value = value;
+    leading.count = count;
+    return static_cast<std::size_t>(p - begin);
+}
+
 template <typename IsDigitOf>
 std::size_t SkipDigits(std::string_view text, std::size_t i, IsDigitOf isDigit) {
     while (i < text.size() && isDigit(text[i]))
@@ -127,19 +208,22 @@ void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
     const bool hex = n - i >= 2 && text[i] == '0' && Lower(text[i + 1]) == 'x' &&
                      ((i + 2 < n && IsHexDigit(text[i + 2])) ||
                       (i + 3 < n && text[i + 2] == separator && IsHexDigit(text[i + 3])));
-    const auto digitTest = hex ? IsHexDigit : IsDigit;
     if (hex) {
         scan.kind = TKind::Hexadecimal;
         i += 2;
     }
+    LeadingDigits leading;
+    const auto skip = [&](std::size_t from) {
+        return hex ? SkipDigits(text, from, IsHexDigit) : ReadDecimalDigits(text, from, leading);
+    };
     const std::size_t start = i;
-    i = SkipDigits(text, i, digitTest);
-    scan.intDigits = text.substr(start, i - start);
+    i = skip(i);
+    scan.intDigits = std::string_view(text.data() + start, i - start);
     if (i < n && text[i] == separator) {
         const std::size_t fracStart = i + 1;
-        const std::size_t fracEnd = SkipDigits(text, fracStart, digitTest);
+        const std::size_t fracEnd = skip(fracStart);
         if (fracEnd > fracStart || !scan.intDigits.empty()) {
-            scan.fracDigits = text.substr(fracStart, fracEnd - fracStart);
+            scan.fracDigits = std::string_view(text.data() + fracStart, fracEnd - fracStart);
             i = fracEnd;
         }
     }
@@ -148,6 +232,7 @@ void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
         scan.position = i;
         return;
     }
+    leading.StoreIn(scan);
     const std::int64_t exponent = ReadCExponent(text, i, hex ? 'p' : 'e');
     const auto fraction = static_cast<std::int64_t>(scan.fracDigits.size());
     scan.scale = exponent - (hex ? 4 * fraction : fraction);
@@ -170,14 +255,16 @@ TScan ScanPrefix(std::string_view text, const TOptions& options) {
         ScanC(text, i, options.decimalSeparator, scan);
         return scan;
     }
+    LeadingDigits leading;
     const std::size_t mantissaStart = i;
-    i = SkipDigits(text, i, IsDigit);
-    scan.intDigits = text.substr(mantissaStart, i - mantissaStart);
+    i = ReadDecimalDigits(text, i, leading);
+    scan.intDigits = std::string_view(text.data() + mantissaStart, i - mantissaStart);
     if (i < n && text[i] == options.decimalSeparator) {
         const std::size_t fracStart = ++i;
-        i = SkipDigits(text, i, IsDigit);
-        scan.fracDigits = text.substr(fracStart, i - fracStart);
+        i = ReadDecimalDigits(text, i, leading);
+        scan.fracDigits = std::string_view(text.data() + fracStart, i - fracStart);
     }
+    leading.StoreIn(scan);
     if (i == mantissaStart) {  // neither a digit nor the separator
         scan.failure = fkNotANumber;
         scan.position = i;

@@ -25,7 +25,17 @@ struct TScan {
     std::string_view intDigits;
     std::string_view fracDigits;
     std::int64_t scale = 0;
+    // Decimal: the first (at most 19) significant digits as one integer, read
+    // in the same pass. When short, every digit after them is a zero and the
+    // value is leading * 10^(scale + zerosPast); otherwise a 20th significant
+    // digit is not zero and only the digits above tell the value.
+    std::uint64_t leading = 0;
+    std::int64_t zerosPast = 0;
+    bool isShort = true;
 };
+
+// Significant digits that TScan::leading holds at most: they fit 64 bits.
+inline constexpr int kLeadingDigits = 19;
 
 // The longest number at the start of text.
 TScan ScanPrefix(std::string_view text, const TOptions& options);

@@ -1,6 +1,7 @@
 // libFuzzer target for the conversion. Any text either converts to a
 // well-formed pattern or fails with a named failure, in every format,
-// direction and syntax; FromChars agrees with Convert; and where strtold
+// direction and syntax; FromChars agrees with Convert, rounding twice (the
+// stored result) and once (the direct result); and where strtold
 // reads the text the same way, the result matches the x87 unit. Short texts take the integer
 // path; a stretched copy of some texts (12,000 more digits) takes the path
 // that keeps only the digits that can matter.
@@ -63,6 +64,18 @@ void Check(const std::string& text, std::uint8_t pick) {
             Fail("FromChars differs from Convert", text);
         if (c.ok() && c.stored.format() != layout.format)
             Fail("the pattern is of another format", text);
+        // Rounded once: the direct result of Convert, by FromChars' own paths.
+        TOptions once = options;
+        once.path = paDirect;
+        const TFromCharsResult direct =
+            FromChars(text.data(), text.data() + text.size(), layout.format, once);
+        if (direct.ptr != r.ptr)
+            Fail("FromChars reads another length rounding once", text);
+        const bool convertible = c.failure != fkNotANumber && c.failure != fkExponentTooLarge;
+        if (convertible &&
+            (direct.pattern != c.direct || (direct.failure == fkOverflow) != c.directOverflows ||
+             (direct.failure != fkNone && direct.failure != fkOverflow)))
+            Fail("FromChars rounding once differs from the direct result", text);
         if (!checkX87 || options.syntax != syWindow || !x87::Checks(options.rounding))
             continue;
         if (layout.format != ffSingle && layout.format != ffDouble && layout.format != ffExtended)

@@ -3,6 +3,7 @@
 // threads converting at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -268,6 +269,74 @@ TEST(FromChars, FillsNativeTypesAndLeavesThemOnFailure) {
     comma.rounding = rdDown;
     EXPECT_EQ(FromChars(half.data(), half.data() + 3, f, comma).ec, std::errc());
     EXPECT_EQ(f, std::nextafter(0.1f, 0.0f));
+}
+
+// The value of a 19-digit decimal just below and just above a power of two
+// rounds up to it, or keeps it, carrying into the exponent: for every power
+// of two of the normal single and double ranges, both signs, every direction,
+// rounded once and the x87 way. The texts come from the power's exact
+// decimal: its first 19 significant digits (below it, unless that is the
+// whole of it), and the same plus one unit in the last digit (above it).
+// A 19-digit text lies within 10^-18 of the power, far closer than half an
+// ulp of either format, so both ways give the same results: the power to
+// nearest, its neighbour toward or away from zero where the text lies on
+// that side of it.
+TEST(FromChars, RoundsUpToEveryPowerOfTwo) {
+    int texts = 0;
+    for (const TFloatFormat format : {ffSingle, ffDouble}) {
+        const TFormatLayout& layout = FormatLayout(format);
+        const int p = layout.precision();
+        for (int n = 1 - layout.bias(); n <= layout.bias(); ++n) {
+            const std::uint64_t power = static_cast<std::uint64_t>(n + layout.bias()) << (p - 1);
+            const std::string exact = ExactDecimal(TPattern(format, power));
+            // exact = I.F: the value is 0.D * 10^(|I| - f), D the digits of
+            // IF from the first non-zero one, at index f.
+            const std::size_t point = std::min(exact.find('.'), exact.size());
+            std::string digits = exact.substr(0, point);
+            if (point < exact.size())
+                digits += exact.substr(point + 1);
+            const std::size_t f = digits.find_first_not_of('0');
+            digits.erase(0, f);
+            digits.erase(digits.find_last_not_of('0') + 1);
+            const auto exponent =
+                static_cast<std::int64_t>(point) - static_cast<std::int64_t>(f) - 19;
+            const bool whole = digits.size() <= 19;
+            digits.resize(19, '0');
+            const std::uint64_t below = std::stoull(digits);
+            for (const bool negative : {false, true}) {
+                const std::uint64_t sign = negative ? std::uint64_t{1} << (layout.bits - 1) : 0;
+                for (const std::uint64_t d : {below, below + 1}) {
+                    const bool above = d != below;
+                    const std::string text =
+                        (negative ? "-" : "") + std::to_string(d) + "e" + std::to_string(exponent);
+                    ++texts;
+                    for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
+                        const bool away = rounding == (negative ? rdDown : rdUp);
+                        std::uint64_t expected = power;
+                        if (!whole || above) {
+                            if (!above && !away && rounding != rdNearest)
+                                expected = power - 1;  // the largest value below the power
+                            if (above && away)
+                                expected = power + 1;
+                        }
+                        for (const TPath path : {paX87, paDirect}) {
+                            TOptions options;
+                            options.rounding = rounding;
+                            options.path = path;
+                            const TFromCharsResult r =
+                                FromChars(text.data(), text.data() + text.size(), format, options);
+                            ASSERT_EQ(r.failure, fkNone) << text;
+                            ASSERT_EQ(r.pattern, TPattern(format, sign | expected))
+                                << text << " " << layout.name << " direction " << rounding
+                                << (path == paDirect ? " once" : " the x87 way") << ": "
+                                << r.pattern.hex();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(texts, 9000);
 }
 
 TEST(Convert, CSyntaxReadsWhatStrtodReads) {

@@ -84,6 +84,10 @@ TEST(Explain, TheDirectResultRoundsOnce) {
          "0x3FFB999999999999999999999999999A"},
         {"65519.99", ffHalf, "0x7BFF", "0x7BFF"},
         {"1e4950", ffBinary128, "", ""},
+        // Beyond the extended range, within binary128's.
+        {"1.18973149535723176507e4932", ffBinary128, "", "0x7FFEFFFFFFFFFFFFFFFF82E4D898F3CD"},
+        // A short text (the quick paths) whose extended value is a midpoint.
+        {"1455192997351639761e-29", ffSingle, "0x2D800008", "0x2D800009"},
     };
     for (const DirectCase& c : cases) {
         SCOPED_TRACE(c.text + " " + FormatLayout(c.format).name);
@@ -97,6 +101,19 @@ TEST(Explain, TheDirectResultRoundsOnce) {
             EXPECT_EQ(conversion.direct.hex(), c.direct);
         }
         EXPECT_EQ(conversion.roundedDifferently(), c.direct != c.throughExtended);
+        // FromChars gives either result, by its own paths.
+        const char* first = c.text.data();
+        const char* last = first + c.text.size();
+        const TFromCharsResult twice = FromChars(first, last, c.format);
+        EXPECT_EQ(twice.failure, conversion.failure);
+        if (conversion.ok()) {
+            EXPECT_EQ(twice.pattern, conversion.stored);
+        }
+        TOptions once;
+        once.path = paDirect;
+        const TFromCharsResult direct = FromChars(first, last, c.format, once);
+        EXPECT_EQ(direct.failure, c.direct.empty() ? fkOverflow : fkNone);
+        EXPECT_EQ(direct.pattern, conversion.direct);
     }
     EXPECT_EQ(Convert("1x", ffSingle).failure, fkNotANumber);
 }

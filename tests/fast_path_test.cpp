@@ -168,8 +168,9 @@ std::string ReferenceName(const testing::TestParamInfo<Reference>& info) {
 
 // Counts of one run of comparisons.
 struct Tally {
-    int compared = 0;   // a normal reference value, compared
-    int fallbacks = 0;  // of those, FastExtended left to the caller
+    int compared = 0;             // a normal reference value, compared
+    int fallbacks = 0;            // of those, FastExtended left to the caller
+    int truncationFallbacks = 0;  // decimals FastTruncated left to the caller
     int wrong = 0;
 };
 
@@ -204,6 +205,7 @@ protected:
             ADD_FAILURE() << Text(d) << " " << Name(rounding)
                           << ": the portable multiply gives another answer";
         }
+        CheckTruncated(d, tally, text);
         const std::optional<TExtended> expected = Expected(d, rounding, text);
         if (!expected) {
             // Subnormal or beyond the range: FastExtended must leave it.
@@ -234,6 +236,41 @@ protected:
         }
     }
 
+    // The truncation (FastTruncated) of the same decimal: its 64 bits are
+    // the value rounded toward zero, and its rest is set exactly when
+    // rounding away from zero gives another value.
+    void CheckTruncated(const Decimal& d, Tally& tally, const std::string& text) {
+        const std::optional<detail::TBinary> truncated =
+            detail::FastTruncated(d.negative, d.digits, d.exponent10);
+        if (truncated != detail::FastTruncatedPortable(d.negative, d.digits, d.exponent10)) {
+            ++tally.wrong;
+            ADD_FAILURE() << Text(d) << ": the portable truncation gives another answer";
+        }
+        const std::optional<TExtended> towardZero = Expected(d, rdTowardZero, text);
+        const std::optional<TExtended> away = Expected(d, d.negative ? rdDown : rdUp, text);
+        if (!truncated)
+            ++tally.truncationFallbacks;
+        if (!truncated || !towardZero || !away) {
+            if (!truncated && d.exponent10 >= detail::kExactMinExponent10 &&
+                d.exponent10 <= detail::kExactMaxExponent10) {
+                ++tally.wrong;
+                ADD_FAILURE() << Text(d) << ": no truncation, where every value is decided";
+            }
+            return;
+        }
+        const detail::TBinary expected = detail::BinaryOf(*towardZero);
+        if (truncated->negative != d.negative || truncated->significand != expected.significand ||
+            truncated->exponent != expected.exponent ||
+            truncated->sticky != (*towardZero != *away)) {
+            ++tally.wrong;
+            ADD_FAILURE() << Text(d) << ": truncated to " << std::hex << truncated->significand
+                          << std::dec << " * 2^" << truncated->exponent
+                          << (truncated->sticky ? " and a rest" : "") << ", reference "
+                          << testing::PrintToString(*towardZero) << " / "
+                          << testing::PrintToString(*away);
+        }
+    }
+
     void Check(const Decimal& d, TRounding rounding, Tally& tally) {
         Check(d, rounding, tally, Text(d));
     }
@@ -244,9 +281,12 @@ protected:
     }
 
     static void Report(const char* what, const Tally& tally) {
-        std::printf("  %s: %d compared, %d left to the exact path (%.3g%%), %d wrong\n", what,
-                    tally.compared, tally.fallbacks,
-                    tally.compared ? 100.0 * tally.fallbacks / tally.compared : 0.0, tally.wrong);
+        std::printf(
+            "  %s: %d compared, %d left to the exact path (%.3g%%), %d truncations left,"
+            " %d wrong\n",
+            what, tally.compared, tally.fallbacks,
+            tally.compared ? 100.0 * tally.fallbacks / tally.compared : 0.0,
+            tally.truncationFallbacks, tally.wrong);
     }
 };
 
@@ -683,8 +723,9 @@ TEST_P(FastPathTest, HardCasesFallBackOrAreRight) {
     }
     Report("hard cases", tally);
     EXPECT_EQ(tally.wrong, 0);
-    // The cases reach the ambiguous band: the fallback is exercised.
+    // The cases reach the ambiguous band: the fallbacks are exercised.
     EXPECT_GT(tally.fallbacks, 0);
+    EXPECT_GT(tally.truncationFallbacks, 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -130,6 +132,19 @@ int Disagreements(const std::string& text) {
             if (fromChars.failure != actual.failure ||
                 (actual.failure != fkBeyondExtended && fromChars.pattern != actual.stored))
                 report(rounding, name, "FromChars differs from Convert");
+            // Rounded once: the same direct result, by the quick truncation
+            // for short texts.
+            TOptions once = options;
+            once.path = paDirect;
+            const TFromCharsResult direct =
+                FromChars(text.data(), text.data() + text.size(), format, once);
+            if (direct.pattern != actual.direct ||
+                (direct.failure == fkOverflow) != actual.directOverflows ||
+                (direct.failure != fkNone && direct.failure != fkOverflow))
+                report(rounding, name,
+                       "FromChars rounding once gives " + direct.pattern.hex() + " " +
+                           FailureKindName(direct.failure) + ", the direct result " +
+                           actual.direct.hex());
         }
     }
     return count;
@@ -170,6 +185,14 @@ std::string ShortText(std::mt19937_64& rng) {
         while (d < 1000000000000000000ULL / 2 && pick(0, 3) != 0)
             d *= 2;
         return std::to_string(d) + "e" + std::to_string(k);
+    }
+    if (pick(0, 7) == 0) {
+        // A power of two of the extended range to 19 or 20 digits: just below
+        // it or just above it, where rounding up carries into the exponent.
+        const int n = pick(1 - 16383, 16383);
+        char power[64];
+        std::snprintf(power, sizeof power, "%.*Le", pick(18, 19), std::ldexp(1.0L, n));
+        return (pick(0, 1) == 0 ? "" : "-") + std::string(power);
     }
     const int digits = pick(1, 20);
     std::string text = std::to_string(pick(1, 9));

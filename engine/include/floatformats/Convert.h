@@ -16,7 +16,16 @@
 // Every format goes the x87 way: the text is rounded to the 80-bit extended
 // format, then to the format, both times in the chosen direction. That is
 // what (T)strtold(text) gives on an x86 machine under fesetround. The direct
-// result, for comparison, is the text rounded once, straight to the format.
+// result, for comparison, is the text rounded once, straight to the format:
+// what strtod, strtof and std::from_chars give. FromChars gives it with
+// paDirect:
+//
+//   double d;
+//   ff::FromChars(first, last, d, {ff::rdNearest, ff::syC, '.', ff::paDirect});
+//
+// With paDirect, a value beyond the format is fkOverflow whatever its size
+// (fkBeyondExtended belongs to the x87 way), and binary128 reaches its whole
+// range.
 //
 // Syntaxes (the space is the only blank in both):
 //   syWindow  the window's grammar, as NumberText.h shows it: "12", "-.5",
@@ -71,10 +80,17 @@ enum TSyntax {
     syC,       // C's strtod: also hexadecimal floats, infinities and NaNs
 };
 
+// How many roundings FromChars makes.
+enum TPath {
+    paX87,     // text to extended, then to the format (the default)
+    paDirect,  // text straight to the format, rounded once, as std::from_chars
+};
+
 struct TOptions {
     TRounding rounding = rdNearest;
     TSyntax syntax = syWindow;
     char decimalSeparator = '.';
+    TPath path = paX87;  // FromChars only: Convert gives both results
 };
 
 enum TFailure {
