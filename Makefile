@@ -209,8 +209,11 @@ test-windows: build-windows
 	packaging/cross/test-windows.sh $(JOBS) $(WINDOWS_ARCHS)
 
 # --- WebAssembly: emscripten, run under node ---------------------------------
-# emcc's own tools need Debian's node modules (acorn).
+# emcc's own tools need Debian's node modules (acorn). emcc is a Python
+# program started for every file it compiles: Debian's own python3 starts it
+# at once, where a python3 found first on PATH may be a slow shim.
 build-wasm test-wasm wasm-deps dist: export NODE_PATH := /usr/share/nodejs
+build-wasm test-wasm wasm-deps dist: export EMSDK_PYTHON := /usr/bin/python3
 
 wasm-deps:
 	@echo "test-wasm installs what is missing of:$(PKGS_WASM)"

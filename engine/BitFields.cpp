@@ -2,6 +2,7 @@
 #include <floatformats/Convert.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace floatformats {
 
@@ -10,18 +11,34 @@ std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format) {
     return TPattern::FromBytes(format, stored).bitString();
 }
 
-TBitFields SplitBitFields(std::string_view bin, TFloatFormat format) {
+namespace {
+
+// The fields of a bit string that the result takes over.
+TBitFields Split(std::string bin, TFloatFormat format) {
     const TFormatLayout& layout = FormatLayout(format);
     if (bin.size() != layout.bits) {
         throw std::invalid_argument("bit string does not match the format");
     }
+    TBitFields fields;
     // Positions count from 1.
-    auto field = [bin](std::size_t first, std::size_t last) {
-        return std::string(bin.substr(first - 1, last - first + 1));
+    auto field = [&bin](std::size_t first, std::size_t last) {
+        return bin.substr(first - 1, last - first + 1);
     };
-    return TBitFields{std::string(bin), field(layout.signPos, layout.signPos),
-                      field(layout.expFirst, layout.expLast),
-                      field(layout.coefFirst, layout.coefLast)};
+    fields.sign = field(layout.signPos, layout.signPos);
+    fields.exponent = field(layout.expFirst, layout.expLast);
+    fields.coef = field(layout.coefFirst, layout.coefLast);
+    fields.bin = std::move(bin);
+    return fields;
+}
+
+}  // namespace
+
+TBitFields SplitBitFields(std::string_view bin, TFloatFormat format) {
+    return Split(std::string(bin), format);
+}
+
+TBitFields FieldsOf(const TPattern& pattern) {
+    return Split(pattern.bitString(), pattern.format());
 }
 
 TBitFields DecomposeNumber(const std::string& text, TFloatFormat format) {

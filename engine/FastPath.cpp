@@ -97,6 +97,32 @@ constexpr auto kSmallFives = [] {
 static_assert(-kExactMinExponent10 < static_cast<std::int64_t>(kSmallFives.size()));
 static_assert(kSmallFives[27] < (std::uint64_t{1} << 63));
 
+// 10^q for 0 <= q <= 19, and the largest d for which d * 10^q fits 64 bits:
+// such values are integers that need no table product.
+constexpr auto kTens = [] {
+    std::array<std::uint64_t, 20> tens{};
+    std::uint64_t ten = 1;
+    for (std::uint64_t& entry : tens) {
+        entry = ten;
+        ten *= 10;
+    }
+    return tens;
+}();
+constexpr auto kLargestTimesTen = [] {
+    std::array<std::uint64_t, 20> largest{};
+    for (std::size_t q = 0; q < largest.size(); ++q)
+        largest[q] = ~std::uint64_t{0} / kTens[q];
+    return largest;
+}();
+
+// digits * 10^exponent10 exactly, when it is an integer below 2^64.
+inline std::optional<std::uint64_t> SmallInteger(std::uint64_t digits, std::int64_t exponent10) {
+    if (exponent10 < 0 || exponent10 >= static_cast<std::int64_t>(kTens.size()) ||
+        digits > kLargestTimesTen[static_cast<std::size_t>(exponent10)])
+        return std::nullopt;
+    return digits * kTens[static_cast<std::size_t>(exponent10)];
+}
+
 // Bits of the extended significand below its integer bit.
 constexpr int kFractionBits = TExtended::kPrecision - 1;
 
@@ -266,7 +292,7 @@ struct Product {
 };
 
 template <bool kPortable>
-Product MultiplyByPower(std::uint64_t digits, int q) {
+[[gnu::always_inline]] inline Product MultiplyByPower(std::uint64_t digits, int q) {
     const int z = std::countl_zero(digits);
     const std::uint64_t w = digits << z;
     const std::uint64_t* row = kPowersOfFive[q - kMinPower10];
@@ -295,6 +321,12 @@ std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64
     result.negative = negative;
     if (digits == 0)
         return result;
+    if (const std::optional<std::uint64_t> integer = SmallInteger(digits, exponent10)) {
+        const int z = std::countl_zero(*integer);  // exact in every direction
+        result.exponent = static_cast<std::uint16_t>(kFractionBits - z + TExtended::kBias);
+        result.significand = *integer << z;
+        return result;
+    }
     if (exponent10 < kMinPower10 || exponent10 > kMaxPower10)
         return std::nullopt;
     const int q = static_cast<int>(exponent10);
@@ -348,6 +380,10 @@ template <bool kPortable>
 std::optional<TBinary> Truncate(bool negative, std::uint64_t digits, std::int64_t exponent10) {
     if (digits == 0)
         return TBinary{negative, 0, 0, false};
+    if (const std::optional<std::uint64_t> integer = SmallInteger(digits, exponent10)) {
+        const int z = std::countl_zero(*integer);
+        return TBinary{negative, *integer << z, -z, false};
+    }
     if (exponent10 < kMinPower10 || exponent10 > kMaxPower10)
         return std::nullopt;
     const int q = static_cast<int>(exponent10);

@@ -145,10 +145,11 @@ std::string TPattern::hex() const {
 std::string TPattern::bitString() const {
     const std::size_t width = layout().bits;
     std::string out(width, '0');
-    for (std::size_t i = 0; i < width; ++i) {
-        if (bit(width - 1 - i))
-            out[i] = '1';
-    }
+    // Bit i of the pattern is character width - 1 - i.
+    for (std::size_t i = 0; i < width && i < 64; ++i)
+        out[width - 1 - i] = static_cast<char>('0' + ((low_ >> i) & 1));
+    for (std::size_t i = 64; i < width; ++i)
+        out[width - 1 - i] = static_cast<char>('0' + ((high_ >> (i - 64)) & 1));
     return out;
 }
 
@@ -165,10 +166,6 @@ TExtended ToExtended(const TPattern& pattern) {
     value.exponent = static_cast<std::uint16_t>(pattern.biasedExponent());
     value.significand = pattern.low();
     return value;
-}
-
-TBitFields FieldsOf(const TPattern& pattern) {
-    return SplitBitFields(pattern.bitString(), pattern.format());
 }
 
 }  // namespace floatformats

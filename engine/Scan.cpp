@@ -96,7 +96,8 @@ std::int64_t ReadCExponent(std::string_view text, std::size_t& i, char mark) {
 // The value of eight decimal digits at p, when the next eight characters are
 // all digits: the bytes read as one little-endian word and combined in pairs,
 // fours and eights (three multiplications instead of eight).
-inline bool ReadEightDigits(const char* p, const char* end, std::uint64_t& eight) {
+[[gnu::always_inline]] inline bool ReadEightDigits(const char* p, const char* end,
+                                                   std::uint64_t& eight) {
     if constexpr (std::endian::native != std::endian::little)
         return false;
     if (end - p < 8)
@@ -134,7 +135,8 @@ struct LeadingDigits {
 
 // The decimal digits from text[i] on, added to the leading digits; returns
 // the index past them.
-inline std::size_t ReadDecimalDigits(std::string_view text, std::size_t i, LeadingDigits& leading) {
+[[gnu::always_inline]] inline std::size_t ReadDecimalDigits(std::string_view text, std::size_t i,
+                                                            LeadingDigits& leading) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin + i;

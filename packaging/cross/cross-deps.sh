@@ -30,6 +30,9 @@ case $target in
     configure=()
     ;;
   wasm32-emscripten)
+    # emcc starts Python for every file: Debian's python3, which emscripten
+    # depends on, starts at once where one first on PATH may be a slow shim.
+    export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
     cc=emcc
     toolchain=$root/cmake/wasm32-emscripten.cmake
     # GMP and MPFR know no WebAssembly: portable C, no assembly.
