@@ -47,6 +47,32 @@ esac
 
 log() { echo "cross-deps [$target]: $*" >&2; }
 
+# emcc starts Python, then clang, for every file it compiles, and GMP and
+# MPFR compile about a thousand. This wrapper hands compiling and
+# preprocessing to emscripten's own clang with the flags emcc would give it
+# (emcc --cflags prints them for this use) and leaves linking to emcc.
+write_compile_wrapper() {
+  local config=${EM_CONFIG:-/usr/share/emscripten/.emscripten} root version clang
+  root=$(sed -nE "s/^LLVM_ROOT *= *'([^']*)'.*/\1/p" "$config")
+  version=$(sed -nE "s/^CLANG_ADD_VERSION *= *'([^']*)'.*/\1/p" "$config")
+  clang=$root/clang${version:+-$version}
+  if [ ! -x "$clang" ]; then
+    log "emscripten's clang is not at $clang: emcc compiles every file"
+    ln -s "$(command -v emcc)" "$1"
+    return
+  fi
+  cat >"$1" <<WRAPPER
+#!/bin/sh
+for arg in "\$@"; do
+  case \$arg in
+    -c | -E) exec $clang $(emcc --cflags) "\$@" ;;
+  esac
+done
+exec emcc "\$@"
+WRAPPER
+  chmod +x "$1"
+}
+
 # --- Sources ---------------------------------------------------------------
 
 # apt with its own sources list (deb-src lines for the archive and release
@@ -112,11 +138,17 @@ else
   sed -i 's| doc/Makefile | |' "$work/gmp/configure"
   sed -i -E 's/^(SUBDIRS = .*) doc$/\1/' "$work/gmp/Makefile.in"
 
+  build_cc=$cc
+  if [ "$target" = wasm32-emscripten ]; then
+    build_cc=$work/emcc-compile
+    write_compile_wrapper "$build_cc"
+  fi
+
   log "GMP"
   (cd "$work/gmp" &&
     "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
       --prefix="$prefix" --enable-static --disable-shared --disable-cxx \
-      $([ "$host" = none ] && echo --disable-assembly) CC="$cc" CFLAGS="-O2" >configure.log &&
+      $([ "$host" = none ] && echo --disable-assembly) CC="$build_cc" CFLAGS="-O2" >configure.log &&
     make -j"$jobs" >make.log && make install >/dev/null) || {
     tail -n 30 "$work"/gmp/*.log >&2
     exit 1
@@ -126,7 +158,7 @@ else
   (cd "$work/mpfr" &&
     "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
       --prefix="$prefix" --enable-static --disable-shared --with-gmp="$prefix" \
-      CC="$cc" CFLAGS="-O2" >configure.log &&
+      CC="$build_cc" CFLAGS="-O2" >configure.log &&
     make -j"$jobs" -C src >make.log && make -C src install >/dev/null) || {
     tail -n 30 "$work"/mpfr/*.log >&2
     exit 1
