@@ -44,22 +44,23 @@ inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRoundi
         return RoundAnyToFormat(value, format, rounding);
     std::uint64_t kept = value.significand >> (64 - p);
     const std::uint64_t rest = value.significand << p;  // the bits dropped, at the top
-    const bool inexact = rest != 0 || value.sticky;
+    // Bitwise, not short-circuit: the bits vary from value to value.
+    const bool inexact = (rest != 0) | value.sticky;
     bool up = false;
     switch (rounding) {
         case rdNearest:
-            up = (rest >> 63) != 0 && ((rest << 1) != 0 || value.sticky || (kept & 1) != 0);
+            up = ((rest >> 63) != 0) & (((rest << 1) != 0) | value.sticky | ((kept & 1) != 0));
             break;
         case rdTowardZero:
             break;
         case rdDown:
-            up = inexact && value.negative;
+            up = inexact & value.negative;
             break;
         case rdUp:
-            up = inexact && !value.negative;
+            up = inexact & !value.negative;
             break;
     }
-    kept += up ? 1 : 0;
+    kept += static_cast<std::uint64_t>(up);
     const std::uint64_t carry = kept >> p;  // rounded up to the next power of two
     kept >>= carry;
     const auto resultBiased = static_cast<std::uint64_t>(biased) + carry;

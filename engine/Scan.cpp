@@ -244,14 +244,15 @@ void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
 }  // namespace
 
 TScan ScanPrefix(std::string_view text, const TOptions& options) {
-    TScan scan;
+    TScan scan(text);
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ')
         ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
+    if (i < n) {
+        // Without a branch on the sign: it varies from text to text.
         scan.negative = text[i] == '-';
-        ++i;
+        i += static_cast<std::size_t>(scan.negative || text[i] == '+');
     }
     if (options.syntax == syC) {
         ScanC(text, i, options.decimalSeparator, scan);

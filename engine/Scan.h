@@ -15,6 +15,9 @@ namespace floatformats::detail {
 enum class TKind { Decimal, Hexadecimal, Infinity, NaN };
 
 struct TScan {
+    // The digit views start empty at the start of the text they are in.
+    explicit TScan(std::string_view text) : intDigits(text.data(), 0), fracDigits(text.data(), 0) {}
+
     TFailure failure = fkNone;  // fkNotANumber or fkExponentTooLarge, or none
     std::size_t position = 0;   // where the failure is
     std::size_t end = 0;        // past the number read

@@ -243,12 +243,12 @@ TEST(FromChars, FillsNativeTypesAndLeavesThemOnFailure) {
     EXPECT_EQ(FromChars(text.data(), text.data() + 3, ld).ec, std::errc());
     EXPECT_EQ(f, 0.1f);
     EXPECT_EQ(d, 0.1);
-    // long double gets the x87 way too; where it is not the x87 format
-    // (binary128 on WebAssembly) only its value as a double is checked here.
-    if (std::numeric_limits<long double>::digits == 64) {
-        EXPECT_EQ(ld, 0.1L);
+    // long double gets the x87 way too: 0.1 rounded to 64 bits, held
+    // exactly by binary128 where long double is that (WebAssembly).
+    if (std::numeric_limits<long double>::digits >= 64) {
+        EXPECT_EQ(ld, 0xc.cccccccccccccccdp-7L);
     } else {
-        EXPECT_EQ(static_cast<double>(ld), 0.1);
+        EXPECT_EQ(ld, 0.1L);
     }
     // x87 double rounding: 0.1L rounded again, not 0.1 rounded once, where
     // those differ.

@@ -139,16 +139,21 @@ else
   sed -i -E 's/^(SUBDIRS = .*) doc$/\1/' "$work/gmp/Makefile.in"
 
   build_cc=$cc
+  ldflags=
   if [ "$target" = wasm32-emscripten ]; then
     build_cc=$work/emcc-compile
     write_compile_wrapper "$build_cc"
+    # Only configure's test programs are linked (the libraries are archives),
+    # and emcc links them twice as fast unoptimized.
+    ldflags=-O0
   fi
 
   log "GMP"
   (cd "$work/gmp" &&
     "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
       --prefix="$prefix" --enable-static --disable-shared --disable-cxx \
-      $([ "$host" = none ] && echo --disable-assembly) CC="$build_cc" CFLAGS="-O2" >configure.log &&
+      $([ "$host" = none ] && echo --disable-assembly) CC="$build_cc" CFLAGS="-O2" \
+      LDFLAGS="$ldflags" >configure.log &&
     make -j"$jobs" >make.log && make install >/dev/null) || {
     tail -n 30 "$work"/gmp/*.log >&2
     exit 1
@@ -158,7 +163,7 @@ else
   (cd "$work/mpfr" &&
     "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
       --prefix="$prefix" --enable-static --disable-shared --with-gmp="$prefix" \
-      CC="$build_cc" CFLAGS="-O2" >configure.log &&
+      CC="$build_cc" CFLAGS="-O2" LDFLAGS="$ldflags" >configure.log &&
     make -j"$jobs" -C src >make.log && make -C src install >/dev/null) || {
     tail -n 30 "$work"/mpfr/*.log >&2
     exit 1
