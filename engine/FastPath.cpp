@@ -84,30 +84,26 @@ namespace {
 
 static_assert(kMinPower10 == kFastMinExponent10 && kMaxPower10 == kFastMaxExponent10);
 
-// 5^m for the exact comparison, 0 <= m <= 27: 5^27 < 2^63.
-constexpr auto kSmallFives = [] {
-    std::array<std::uint64_t, 28> fives{};
-    std::uint64_t five = 1;
-    for (std::uint64_t& entry : fives) {
-        entry = five;
-        five *= 5;
+// base^0 .. base^(N - 1).
+template <std::size_t N>
+constexpr std::array<std::uint64_t, N> Powers(std::uint64_t base) {
+    std::array<std::uint64_t, N> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= base;
     }
-    return fives;
-}();
+    return powers;
+}
+
+// 5^m for the exact comparison, 0 <= m <= 27: 5^27 < 2^63.
+constexpr auto kSmallFives = Powers<28>(5);
 static_assert(-kExactMinExponent10 < static_cast<std::int64_t>(kSmallFives.size()));
 static_assert(kSmallFives[27] < (std::uint64_t{1} << 63));
 
 // 10^q for 0 <= q <= 19, and the largest d for which d * 10^q fits 64 bits:
 // such values are integers that need no table product.
-constexpr auto kTens = [] {
-    std::array<std::uint64_t, 20> tens{};
-    std::uint64_t ten = 1;
-    for (std::uint64_t& entry : tens) {
-        entry = ten;
-        ten *= 10;
-    }
-    return tens;
-}();
+constexpr auto kTens = Powers<20>(10);
 constexpr auto kLargestTimesTen = [] {
     std::array<std::uint64_t, 20> largest{};
     for (std::size_t q = 0; q < largest.size(); ++q)
