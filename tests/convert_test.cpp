@@ -307,8 +307,12 @@ TEST(FromChars, RoundsUpToEveryPowerOfTwo) {
                 const std::uint64_t sign = negative ? std::uint64_t{1} << (layout.bits - 1) : 0;
                 for (const std::uint64_t d : {below, below + 1}) {
                     const bool above = d != below;
-                    const std::string text =
-                        (negative ? "-" : "") + std::to_string(d) + "e" + std::to_string(exponent);
+                    // Appended piece by piece: "-" + string trips GCC 12's
+                    // false -Wrestrict at -O3.
+                    std::string text = negative ? "-" : "";
+                    text += std::to_string(d);
+                    text += 'e';
+                    text += std::to_string(exponent);
                     ++texts;
                     for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
                         const bool away = rounding == (negative ? rdDown : rdUp);

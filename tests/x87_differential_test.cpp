@@ -192,7 +192,9 @@ std::string ShortText(std::mt19937_64& rng) {
         const int n = pick(1 - 16383, 16383);
         char power[64];
         std::snprintf(power, sizeof power, "%.*Le", pick(18, 19), std::ldexp(1.0L, n));
-        return (pick(0, 1) == 0 ? "" : "-") + std::string(power);
+        std::string text = pick(0, 1) == 0 ? "" : "-";
+        text += power;  // appended: "-" + string trips GCC 12's false -Wrestrict
+        return text;
     }
     const int digits = pick(1, 20);
     std::string text = std::to_string(pick(1, 9));
