@@ -186,9 +186,11 @@ std::string ShortText(std::mt19937_64& rng) {
             d *= 2;
         return std::to_string(d) + "e" + std::to_string(k);
     }
-    if (pick(0, 7) == 0) {
+    if (x87::kReadsInEveryDirection && pick(0, 7) == 0) {
         // A power of two of the extended range to 19 or 20 digits: just below
         // it or just above it, where rounding up carries into the exponent.
+        // Only where the C library reads such texts correctly (glibc does;
+        // Windows' runtime misses some next to powers of two).
         const int n = pick(1 - 16383, 16383);
         char power[64];
         std::snprintf(power, sizeof power, "%.*Le", pick(18, 19), std::ldexp(1.0L, n));
