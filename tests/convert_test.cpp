@@ -243,10 +243,11 @@ TEST(FromChars, FillsNativeTypesAndLeavesThemOnFailure) {
     EXPECT_EQ(FromChars(text.data(), text.data() + 3, ld).ec, std::errc());
     EXPECT_EQ(f, 0.1f);
     EXPECT_EQ(d, 0.1);
-    // long double gets the x87 way too: 0.1 rounded to 64 bits, held
-    // exactly by binary128 where long double is that (WebAssembly).
+    // long double gets the x87 way too: 0.1 rounded to 64 bits (one hex
+    // digit and fifteen), held exactly by binary128 where long double is that
+    // (WebAssembly).
     if (std::numeric_limits<long double>::digits >= 64) {
-        EXPECT_EQ(ld, 0xc.cccccccccccccccdp-7L);
+        EXPECT_EQ(ld, 0xc.ccccccccccccccdp-7L);
     } else {
         EXPECT_EQ(ld, 0.1L);
     }
