@@ -3,8 +3,9 @@
 // digits, and on hard texts of 10 and 100 MB (a tie of the extended format,
 // a long run of zeros, and a final 1), with their peak memory.
 //
-// Then the quick first rounding (FastExtended, with the digit reading a
-// caller does) next to DecomposeNumber, strtold plus a cast, the same and the
+// Then the quick first rounding (FastExtended, after the engine's own scan)
+// next to the library's FromChars (the x87 way and rounded once),
+// DecomposeNumber, strtold plus a cast, the same and the
 // four strings, and std::from_chars, on real data (canada.txt and mesh.txt
 // from ../shared/bench-data beside the source tree) and on the short texts;
 // each repeated, with the minimum and median per text and their ratios to
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -29,6 +29,7 @@
 #include <floatformats/Convert.h>
 
 #include "../engine/FastPath.h"
+#include "../engine/Scan.h"
 
 using namespace floatformats;
 
@@ -169,103 +170,25 @@ BENCHMARK(BM_DecomposeHardText)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmar
 
 // ------------------------------------------------------------ FastExtended
 
-// A decimal as FastExtended takes it, read the way a caller would: sign,
-// digits with one '.', an optional exponent; leading zeros skipped, trailing
-// zeros past 19 digits moved into the exponent. Nothing when the text has
-// more than 19 significant digits or another shape.
+// A decimal as FastExtended takes it, read by the engine's own scanner (sign,
+// digits, one '.', an optional exponent; the first 19 significant digits
+// kept, zeros past them moved into the exponent). Nothing when the text has
+// more than 19 significant digits, or is not a whole number text.
 struct ShortDecimal {
     bool negative = false;
     std::uint64_t digits = 0;
     std::int64_t exponent10 = 0;
 };
 
-// Eight digits at once, when the next eight characters are all digits (the
-// bytes read as one little-endian word).
-bool ReadEightDigits(const char* p, const char* end, std::uint64_t& value) {
-    if (end - p < 8)
-        return false;
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, p, 8);
-    if constexpr (std::endian::native != std::endian::little)
-        return false;
-    const std::uint64_t high = chunk & 0xF0F0F0F0F0F0F0F0u;
-    const std::uint64_t carry = ((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4;
-    if ((high | carry) != 0x3333333333333333u)
-        return false;
-    chunk -= 0x3030303030303030u;
-    chunk = chunk * 10 + (chunk >> 8);  // pairs of digits
-    chunk = (((chunk & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-             (((chunk >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-            32;
-    value = value * 100000000u + (chunk & 0xFFFFFFFFu);
-    return true;
-}
-
-std::optional<ShortDecimal> ReadShort(const char* p, const char* end) {
-    ShortDecimal d;
-    if (p != end && (*p == '-' || *p == '+'))
-        d.negative = *p++ == '-';
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    const char* const start = p;
-    int count = 0;  // significant digits kept, at most 19
-    std::int64_t scale = 0;
-    bool tail = false;  // a non-zero digit past the 19th
-    while (p != end && *p == '0')
-        ++p;
-    while (count <= 11 && ReadEightDigits(p, end, d.digits)) {
-        p += 8;
-        count += 8;
-    }
-    for (; p != end && isDigit(*p); ++p) {
-        if (count < 19) {
-            d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++count;
-        } else {
-            tail |= *p != '0';
-            ++scale;
-        }
-    }
-    if (p != end && *p == '.') {
-        ++p;
-        if (count == 0) {
-            for (; p != end && *p == '0'; ++p)
-                --scale;
-        }
-        while (count <= 11 && ReadEightDigits(p, end, d.digits)) {
-            p += 8;
-            count += 8;
-            scale -= 8;
-        }
-        for (; p != end && isDigit(*p); ++p) {
-            if (count < 19) {
-                d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
-                ++count;
-                --scale;
-            } else {
-                tail |= *p != '0';
-            }
-        }
-    }
-    if (tail || p == start || (p == start + 1 && *start == '.'))
+std::optional<ShortDecimal> ReadShort(const std::string& text) {
+    const detail::TScan scan = detail::ScanWhole(text, TOptions{});
+    if (scan.failure != fkNone || !scan.isShort)
         return std::nullopt;
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool negative = false;
-        if (p != end && (*p == '-' || *p == '+'))
-            negative = *p++ == '-';
-        std::int64_t exponent = 0;
-        for (; p != end && isDigit(*p) && exponent < 100000; ++p)
-            exponent = exponent * 10 + (*p - '0');
-        scale += negative ? -exponent : exponent;
-    }
-    if (p != end)
-        return std::nullopt;
-    d.exponent10 = scale;
-    return d;
+    return ShortDecimal{scan.negative, scan.leading, scan.scale + scan.zerosPast};
 }
 
 std::optional<TExtended> FastText(const std::string& text, TRounding rounding = rdNearest) {
-    const std::optional<ShortDecimal> d = ReadShort(text.data(), text.data() + text.size());
+    const std::optional<ShortDecimal> d = ReadShort(text);
     if (!d)
         return std::nullopt;
     if (d->digits == 0)
@@ -303,7 +226,7 @@ void FastExtendedRun(benchmark::State& state, const std::vector<std::string>* te
 void FastExtendedParsedRun(benchmark::State& state, const std::vector<std::string>* texts) {
     std::vector<ShortDecimal> decimals;
     for (const std::string& text : *texts) {
-        if (auto d = ReadShort(text.data(), text.data() + text.size()); d && d->digits != 0)
+        if (auto d = ReadShort(text); d && d->digits != 0)
             decimals.push_back(*d);
     }
     for (auto _ : state) {
@@ -315,39 +238,16 @@ void FastExtendedParsedRun(benchmark::State& state, const std::vector<std::strin
     Texts(state, *texts);
 }
 
-// The library call: text to double the x87 way, in the manner of
-// std::from_chars.
+// The library call into a double or a float, in the manner of
+// std::from_chars: the x87 way, or rounded once (as std::from_chars rounds).
+template <typename T, TPath kPath>
 void EngineFromCharsRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    TOptions options;
+    options.path = kPath;
     for (auto _ : state) {
         for (const std::string& text : *texts) {
-            double value = 0;
-            floatformats::FromChars(text.data(), text.data() + text.size(), value);
-            benchmark::DoNotOptimize(value);
-        }
-    }
-    Texts(state, *texts);
-}
-
-// Rounded once, straight to double, as std::from_chars rounds.
-void EngineFromCharsDirectRun(benchmark::State& state, const std::vector<std::string>* texts) {
-    TOptions once;
-    once.path = paDirect;
-    for (auto _ : state) {
-        for (const std::string& text : *texts) {
-            double value = 0;
-            floatformats::FromChars(text.data(), text.data() + text.size(), value, once);
-            benchmark::DoNotOptimize(value);
-        }
-    }
-    Texts(state, *texts);
-}
-
-// The same into a single.
-void EngineFromCharsSingleRun(benchmark::State& state, const std::vector<std::string>* texts) {
-    for (auto _ : state) {
-        for (const std::string& text : *texts) {
-            float value = 0;
-            floatformats::FromChars(text.data(), text.data() + text.size(), value);
+            T value = 0;
+            floatformats::FromChars(text.data(), text.data() + text.size(), value, options);
             benchmark::DoNotOptimize(value);
         }
     }
@@ -405,9 +305,9 @@ struct Method {
 
 constexpr Method kMethods[] = {
     {"FastExtended", FastExtendedRun},
-    {"FromChars(double)", EngineFromCharsRun},
-    {"FromChars(double, once)", EngineFromCharsDirectRun},
-    {"FromChars(float)", EngineFromCharsSingleRun},
+    {"FromChars(double)", EngineFromCharsRun<double, paX87>},
+    {"FromChars(double, once)", EngineFromCharsRun<double, paDirect>},
+    {"FromChars(float)", EngineFromCharsRun<float, paX87>},
     {"strtold+cast(float)", StrtoldSingleRun},
     {"FastExtended(read before)", FastExtendedParsedRun},
     {"DecomposeNumber", DecomposeRun},
@@ -438,7 +338,7 @@ void PrintFallbacks(const std::string& set, const std::vector<std::string>& text
     std::size_t unread = 0;
     std::size_t differ = 0;
     for (const std::string& text : texts) {
-        unread += ReadShort(text.data(), text.data() + text.size()) ? 0 : 1;
+        unread += ReadShort(text) ? 0 : 1;
         const std::optional<TExtended> fast = FastText(text);
         differ += fast && *fast != StrToFloat(text) ? 1 : 0;
     }
