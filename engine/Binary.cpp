@@ -222,12 +222,6 @@ TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) 
             true};
 }
 
-TBinary BinaryOf(const TExtended& value) {
-    const int biased = value.exponent == 0 ? 1 : value.exponent;
-    return {value.negative, value.significand,
-            biased - TExtended::kBias - (TExtended::kPrecision - 1), false};
-}
-
 TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding) {
     const TFormatLayout& layout = FormatLayout(format);
     if (value.exponent == 0x7FFF) {

@@ -33,15 +33,16 @@ struct TRounded {
 // format when it is exact there (binary128 takes every 64-bit significand).
 TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding);
 
-// The same, with the common case inline: a significand with its top bit set,
-// a format of fewer than 64 bits whose integer bit is hidden, and a normal
-// result below the top binade.
-inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
-    const TFormatLayout& layout = FormatLayout(format);
+// The common case of rounding to a format, inline: a significand with its
+// top bit set, a format of fewer than 64 bits whose integer bit is hidden,
+// and a normal result below the top binade. Sets the pattern's word, or
+// returns false where RoundAnyToFormat must decide.
+inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRounding rounding,
+                        std::uint64_t& word) {
     const int p = layout.precision();
     const std::int64_t biased = value.exponent + 63 + layout.bias();
     if (p >= 64 || layout.explicitIntegerBit || (value.significand >> 63) == 0 || biased < 1)
-        return RoundAnyToFormat(value, format, rounding);
+        return false;
     std::uint64_t kept = value.significand >> (64 - p);
     const std::uint64_t rest = value.significand << p;  // the bits dropped, at the top
     // Bitwise, not short-circuit: the bits vary from value to value.
@@ -65,14 +66,27 @@ inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRoundi
     kept >>= carry;
     const auto resultBiased = static_cast<std::uint64_t>(biased) + carry;
     if (resultBiased >= layout.maxBiased())
-        return RoundAnyToFormat(value, format, rounding);
+        return false;
     const std::uint64_t fraction = kept & ((std::uint64_t{1} << (p - 1)) - 1);
-    const std::uint64_t sign = value.negative ? std::uint64_t{1} << (layout.bits - 1) : 0;
-    return {TPattern(format, sign | (resultBiased << (p - 1)) | fraction), false};
+    const std::uint64_t sign = static_cast<std::uint64_t>(value.negative) << (layout.bits - 1);
+    word = sign | (resultBiased << (p - 1)) | fraction;
+    return true;
+}
+
+// The value rounded to a format, the common case inline.
+inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
+    std::uint64_t word = 0;
+    if (RoundToWord(value, FormatLayout(format), rounding, word))
+        return {TPattern(format, word), false};
+    return RoundAnyToFormat(value, format, rounding);
 }
 
 // A finite extended value as a TBinary (exact: no sticky).
-TBinary BinaryOf(const TExtended& value);
+inline TBinary BinaryOf(const TExtended& value) {
+    const int biased = value.exponent == 0 ? 1 : value.exponent;
+    return {value.negative, value.significand,
+            biased - TExtended::kBias - (TExtended::kPrecision - 1), false};
+}
 
 // The extended value narrowed to a format, as the x87 stores it: finite
 // values are rounded, infinities stay infinities (E4M3: its NaN), and NaNs

@@ -373,7 +373,8 @@ std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64
 // Decide toward zero, which is ambiguous only when F + E passes 2^128. When
 // f > 0, F* > F >= 0, so a value that is not ambiguous always has a rest.
 template <bool kPortable>
-std::optional<TBinary> Truncate(bool negative, std::uint64_t digits, std::int64_t exponent10) {
+[[gnu::always_inline]] inline std::optional<TBinary> Truncate(bool negative, std::uint64_t digits,
+                                                              std::int64_t exponent10) {
     if (digits == 0)
         return TBinary{negative, 0, 0, false};
     if (const std::optional<std::uint64_t> integer = SmallInteger(digits, exponent10)) {
@@ -427,6 +428,24 @@ std::optional<TBinary> FastTruncatedPortable(bool negative, std::uint64_t digits
                                              std::int64_t exponent10) {
     return Truncate<true>(negative, digits, exponent10);
 }
+
+template <TFloatFormat kFormat>
+bool FastRoundedWord(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                     TRounding rounding, std::uint64_t& word) {
+    constexpr TFormatLayout layout = FormatLayout(kFormat);
+    static_assert(layout.precision() < TExtended::kPrecision && !layout.explicitIntegerBit);
+    if (digits == 0) {
+        word = static_cast<std::uint64_t>(negative) << (layout.bits - 1);
+        return true;
+    }
+    const std::optional<TBinary> truncated = Truncate<false>(negative, digits, exponent10);
+    return truncated && RoundToWord(*truncated, layout, rounding, word);
+}
+
+template bool FastRoundedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRounding,
+                                        std::uint64_t&);
+template bool FastRoundedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
+                                        std::uint64_t&);
 
 TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
     return Portable(a, b);

@@ -4,8 +4,13 @@
 // 64-bit significand). Internal to the engine: not installed.
 #pragma once
 
+#include <array>
+#include <cfloat>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <type_traits>
 
 #include <floatformats/FloatFormat.h>
 #include <floatformats/NumberText.h>
@@ -53,6 +58,69 @@ std::optional<TExtended> FastExtendedPortable(bool negative, std::uint64_t digit
 std::optional<TBinary> FastTruncated(bool negative, std::uint64_t digits, std::int64_t exponent10);
 std::optional<TBinary> FastTruncatedPortable(bool negative, std::uint64_t digits,
                                              std::int64_t exponent10);
+
+// digits * 10^exponent10 with the given sign, rounded once to single or
+// double, as the word of its pattern: FastTruncated, then the common case of
+// RoundToFormat, in one call. False where either leaves the value to the
+// general code (subnormal, the top binade or beyond, or too close to call).
+// digits < 10^19; digits == 0 gives a zero of the sign.
+template <TFloatFormat kFormat>
+bool FastRoundedWord(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                     TRounding rounding, std::uint64_t& word);
+extern template bool FastRoundedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRounding,
+                                               std::uint64_t&);
+extern template bool FastRoundedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
+                                               std::uint64_t&);
+
+// Whether the hardware rounds to nearest now: a tiny addend vanishes both
+// ways only then (it rounds 1 + tiny up, or 1 - tiny down, otherwise).
+inline bool HardwareRoundsToNearest() {
+    static volatile float tiny = std::numeric_limits<float>::min();
+    const float t = tiny;
+    return t + 1.0f == 1.0f - t;
+}
+
+// 10^0 .. 10^(N - 1), each exact in T.
+template <typename T, std::size_t N>
+inline constexpr std::array<T, N> kExactTens = [] {
+    std::array<T, N> tens{};
+    T power = 1;
+    for (T& entry : tens) {
+        entry = power;
+        power *= 10;
+    }
+    return tens;
+}();
+
+// digits * 10^exponent10 with the given sign, rounded to nearest in float or
+// double by one multiplication or division of two values exact in the type
+// (Clinger's fast path): IEEE arithmetic rounds that one result correctly.
+// False when an operand would not be exact, when the hardware does not round
+// to nearest now, or when it evaluates in a wider precision than the type
+// (the x87's FLT_EVAL_METHOD 2 would round twice).
+template <typename T>
+inline bool NearestByOneOperation(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                                  T& value) {
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+    // 10^22 = 2^22 * 5^22 and 5^22 < 2^53; 10^10 = 2^10 * 5^10 and 5^10 < 2^24.
+    constexpr int kLargestExactTen = std::is_same_v<T, float> ? 10 : 22;
+    constexpr std::uint64_t kLargestExactDigits = std::uint64_t{1}
+                                                  << std::numeric_limits<T>::digits;
+    constexpr auto& tens = kExactTens<T, kLargestExactTen + 1>;
+    if (digits > kLargestExactDigits || exponent10 < -kLargestExactTen ||
+        exponent10 > kLargestExactTen || !HardwareRoundsToNearest())
+        return false;
+    T v = static_cast<T>(digits);
+    v = exponent10 < 0 ? v / tens[static_cast<std::size_t>(-exponent10)]
+                       : v * tens[static_cast<std::size_t>(exponent10)];
+    value = negative ? -v : v;
+    return true;
+#else
+    (void)negative, (void)digits, (void)exponent10, (void)value;
+    return false;
+#endif
+}
 
 // A 128-bit unsigned integer as two halves.
 struct TUint128 {

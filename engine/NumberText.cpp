@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "Binary.h"
 #include "FastPath.h"
@@ -553,10 +554,46 @@ TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
     return RoundStraight(scan, decimal, format, rounding);
 }
 
+// A plain decimal (see ScanPlainDecimal) by the quick roundings alone:
+// nothing when the text is not one, or when they leave it to the exact path.
+[[gnu::always_inline]] inline std::optional<TFromCharsResult> QuickFromChars(
+    const char* first, const char* last, TFloatFormat format, const TOptions& options) {
+    detail::TPlainDecimal plain;
+    if (!detail::ScanPlainDecimal(first, last, options, plain))
+        return std::nullopt;
+    TRounded rounded;
+    if (options.path == paDirect) {
+        if (FormatLayout(format).precision() >= TExtended::kPrecision)
+            return std::nullopt;
+        const std::optional<TBinary> truncated =
+            detail::FastTruncated(plain.negative, plain.digits, plain.exponent10);
+        if (!truncated)
+            return std::nullopt;
+        rounded = detail::RoundToFormat(*truncated, format, options.rounding);
+    } else {
+        const std::optional<TExtended> extended =
+            plain.digits == 0 ? TExtended{plain.negative, 0, 0}
+                              : detail::FastExtended(plain.negative, plain.digits, plain.exponent10,
+                                                     options.rounding);
+        if (!extended)
+            return std::nullopt;
+        // Narrow's rounding of a finite value, inline.
+        rounded = detail::RoundToFormat(detail::BinaryOf(*extended), format, options.rounding);
+    }
+    TFromCharsResult result{plain.end, std::errc(), fkNone, rounded.pattern};
+    if (rounded.overflow) {
+        result.ec = std::errc::result_out_of_range;
+        result.failure = fkOverflow;
+    }
+    return result;
+}
+
 }  // namespace
 
 TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat format,
                            const TOptions& options) {
+    if (const std::optional<TFromCharsResult> quick = QuickFromChars(first, last, format, options))
+        return *quick;
     const std::string_view text(first, static_cast<std::size_t>(last - first));
     const TScan scan = detail::ScanPrefix(text, options);
     TFromCharsResult result{first + scan.end, std::errc(), fkNone, TPattern(format)};
@@ -605,11 +642,32 @@ TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat for
 
 namespace {
 
-// The native type's bits from a pattern of the same width.
-template <typename T>
+// FromChars into a native type: float and double take their own quick lane
+// for plain decimals rounded once; everything else takes the pattern's bits.
+template <TFloatFormat kFormat, typename T>
 std::from_chars_result FromCharsInto(const char* first, const char* last, T& value,
-                                     TFloatFormat format, const TOptions& options) {
-    const TFromCharsResult r = FromChars(first, last, format, options);
+                                     const TOptions& options) {
+    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        // The quick lane: a plain decimal rounded once, by one IEEE operation
+        // or by the truncated product, straight into the type's bits.
+        detail::TPlainDecimal plain;
+        if (options.path == paDirect && detail::ScanPlainDecimal(first, last, options, plain)) {
+            if (options.rounding == rdNearest &&
+                detail::NearestByOneOperation(plain.negative, plain.digits, plain.exponent10,
+                                              value))
+                return {plain.end, std::errc()};
+            std::uint64_t word = 0;
+            if (detail::FastRoundedWord<kFormat>(plain.negative, plain.digits, plain.exponent10,
+                                                 options.rounding, word)) {
+                const auto bits =
+                    static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
+                        word);
+                std::memcpy(&value, &bits, sizeof value);
+                return {plain.end, std::errc()};
+            }
+        }
+    }
+    const TFromCharsResult r = FromChars(first, last, kFormat, options);
     if (r.ec == std::errc()) {
         static_assert(std::numeric_limits<T>::is_iec559 || sizeof(T) >= 10, "an IEEE-754 type");
         // float and double: the pattern's word, in the machine's own order.
@@ -633,12 +691,12 @@ std::from_chars_result FromCharsInto(const char* first, const char* last, T& val
 
 std::from_chars_result FromChars(const char* first, const char* last, float& value,
                                  const TOptions& options) {
-    return FromCharsInto(first, last, value, ffSingle, options);
+    return FromCharsInto<ffSingle>(first, last, value, options);
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, double& value,
                                  const TOptions& options) {
-    return FromCharsInto(first, last, value, ffDouble, options);
+    return FromCharsInto<ffDouble>(first, last, value, options);
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, long double& value,
@@ -648,7 +706,7 @@ std::from_chars_result FromChars(const char* first, const char* last, long doubl
                                     : digits == 113 ? ffBinary128
                                                     : ffDouble;
     static_assert(digits == 64 || digits == 113 || digits == 53, "a long double the engine knows");
-    return FromCharsInto(first, last, value, format, options);
+    return FromCharsInto<format>(first, last, value, options);
 }
 
 TPattern detail::RoundTextStraight(std::string_view text, TFloatFormat format, TRounding rounding) {

@@ -2,6 +2,8 @@
 #include <floatformats/NumberText.h>
 #include <floatformats/Pattern.h>
 
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace floatformats {
@@ -21,18 +23,6 @@ std::uint64_t Bits(std::uint64_t high, std::uint64_t low, std::size_t from, std:
 }
 
 }  // namespace
-
-TPattern::TPattern(TFloatFormat format, std::uint64_t low, std::uint64_t high)
-    : format_(format), low_(low), high_(high) {
-    const std::size_t width = layout().bits;
-    if (width <= 64) {
-        high_ = 0;
-        if (width < 64)
-            low_ &= (std::uint64_t{1} << width) - 1;
-    } else if (width < 128) {
-        high_ &= (std::uint64_t{1} << (width - 64)) - 1;
-    }
-}
 
 TPattern TPattern::FromBytes(TFloatFormat format, const TStoredBytes& bytes) {
     if (bytes.size() != FormatLayout(format).bytes)
@@ -143,13 +133,24 @@ std::string TPattern::hex() const {
 }
 
 std::string TPattern::bitString() const {
-    const std::size_t width = layout().bits;
+    const std::size_t width = layout().bits;  // whole bytes
     std::string out(width, '0');
-    // Bit i of the pattern is character width - 1 - i.
-    for (std::size_t i = 0; i < width && i < 64; ++i)
-        out[width - 1 - i] = static_cast<char>('0' + ((low_ >> i) & 1));
-    for (std::size_t i = 64; i < width; ++i)
-        out[width - 1 - i] = static_cast<char>('0' + ((high_ >> (i - 64)) & 1));
+    for (std::size_t byte = 0; byte < width / 8; ++byte) {
+        const std::uint64_t x = Bits(high_, low_, 8 * byte, 8);
+        // Its eight characters, most significant bit first: x copied into
+        // every byte, byte k keeping bit 7 - k, which adding 0x7F carries
+        // into the byte's top bit; that bit moved to the bottom, plus '0'.
+        std::uint64_t spread = (x * 0x0101010101010101u) & 0x0102040810204080u;
+        spread =
+            (((spread + 0x7F7F7F7F7F7F7F7Fu) & 0x8080808080808080u) >> 7) | 0x3030303030303030u;
+        char* const chars = out.data() + width - 8 * (byte + 1);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(chars, &spread, 8);
+        } else {
+            for (int k = 0; k < 8; ++k)  // byte k of the word is character k
+                chars[k] = static_cast<char>(spread >> (8 * k));
+        }
+    }
     return out;
 }
 

@@ -1,9 +1,7 @@
 #include "Scan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstring>
 
 namespace floatformats::detail {
 namespace {
@@ -13,10 +11,6 @@ constexpr std::int64_t kExponentReadLimit = 500;
 // C syntax: exponents are read in full, and saturate here, far beyond every
 // format's range whatever the digits.
 constexpr std::int64_t kExponentSaturation = 1'000'000'000;
-
-bool IsDigit(char c) {
-    return static_cast<unsigned char>(c - '0') <= 9;
-}
 
 bool IsHexDigit(char c) {
     const auto lower = static_cast<char>(c | 0x20);
@@ -91,31 +85,6 @@ std::int64_t ReadCExponent(std::string_view text, std::size_t& i, char mark) {
     }
     i = j;
     return negative ? -exponent : exponent;
-}
-
-// The value of eight decimal digits at p, when the next eight characters are
-// all digits: the bytes read as one little-endian word and combined in pairs,
-// fours and eights (three multiplications instead of eight).
-[[gnu::always_inline]] inline bool ReadEightDigits(const char* p, const char* end,
-                                                   std::uint64_t& eight) {
-    if constexpr (std::endian::native != std::endian::little)
-        return false;
-    if (end - p < 8)
-        return false;
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, p, 8);
-    // Each byte in '0'..'9': its high nibble is 3, and adding 6 keeps it 3.
-    const std::uint64_t high = chunk & 0xF0F0F0F0F0F0F0F0u;
-    const std::uint64_t carried = ((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4;
-    if ((high | carried) != 0x3333333333333333u)
-        return false;
-    chunk -= 0x3030303030303030u;
-    chunk = chunk * 10 + (chunk >> 8);  // pairs
-    chunk = (((chunk & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-             (((chunk >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-            32;
-    eight = chunk & 0xFFFFFFFFu;
-    return true;
 }
 
 // The leading digits of a decimal text as they are read (see TScan), kept in

@@ -1,7 +1,8 @@
 // libFuzzer target for the conversion. Any text either converts to a
 // well-formed pattern or fails with a named failure, in every format,
 // direction and syntax; FromChars agrees with Convert, rounding twice (the
-// stored result) and once (the direct result); and where strtold
+// stored result) and once (the direct result), into a pattern and into float
+// and double; and where strtold
 // reads the text the same way, the result matches the x87 unit. Short texts take the integer
 // path; a stretched copy of some texts (12,000 more digits) takes the path
 // that keeps only the digits that can matter.
@@ -13,6 +14,7 @@
 
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
+#include "QuickLaneCheck.h"
 #include "X87Reference.h"
 
 using namespace floatformats;
@@ -76,6 +78,13 @@ void Check(const std::string& text, std::uint8_t pick) {
             (direct.pattern != c.direct || (direct.failure == fkOverflow) != c.directOverflows ||
              (direct.failure != fkNone && direct.failure != fkOverflow)))
             Fail("FromChars rounding once differs from the direct result", text);
+        if (layout.format == ffSingle) {  // float and double, both ways
+            if (!quick_lane_check::ScanMismatch(text, options).empty())
+                Fail("the quick scanner reads the text another way", text);
+            if (!quick_lane_check::NativeMismatch(text, options).empty() ||
+                !quick_lane_check::NativeMismatch(text, once).empty())
+                Fail("FromChars into float or double differs from the pattern", text);
+        }
         if (!checkX87 || options.syntax != syWindow || !x87::Checks(options.rounding))
             continue;
         if (layout.format != ffSingle && layout.format != ffDouble && layout.format != ffExtended)

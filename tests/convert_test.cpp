@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,8 @@
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
 #include <floatformats/Explain.h>
+
+#include "QuickLaneCheck.h"
 
 using namespace floatformats;
 
@@ -335,6 +338,7 @@ TEST(FromChars, RoundsUpToEveryPowerOfTwo) {
                                 << text << " " << layout.name << " direction " << rounding
                                 << (path == paDirect ? " once" : " the x87 way") << ": "
                                 << r.pattern.hex();
+                            ASSERT_EQ(quick_lane_check::NativeMismatch(text, options), "") << text;
                         }
                     }
                 }
@@ -438,6 +442,164 @@ TEST(Explain, ShortestTextsOfEveryFormat) {
             EXPECT_EQ(Convert(text, pattern.format()).direct, pattern) << text;
         }
     }
+}
+
+// Texts next to every border of the quick lane that FromChars into float and
+// double has: its scanner (blanks, signs, leading zeros, the separator,
+// eight-digit words, 19 and 20 significant digits, exponent digits and the
+// window's limit of 500, C's hexadecimal and special words), one rounding
+// by a single IEEE operation (digits up to 2^53 and 2^24, powers of ten up
+// to 22 and 10), and the truncation. Every text, direction, syntax and path
+// must end, fail and round as FromChars into a pattern does.
+TEST(FromChars, NativeTypesReadAsPatternsDo) {
+    std::vector<std::string> texts = {
+        "",
+        " ",
+        "-",
+        "+",
+        ".",
+        "-.",
+        "e5",
+        "1e",
+        "1e+",
+        "1e-x",
+        "1ex",
+        "1.5.3",
+        "1e5.3",
+        " 1",
+        "  -0",
+        "+0.0",
+        "-0e-999",
+        "0e5000",
+        "0e0500",
+        "0.0e-0777",
+        "0000000000000000000000001",
+        "0.000000000000000000001",
+        "9007199254740992",
+        "9007199254740993",
+        "-9007199254740993.0",
+        "16777216",
+        "16777217",
+        "16777217e1",
+        "1e22",
+        "1e23",
+        "9007199254740993e-22",
+        "1e-22",
+        "3e10",
+        "3e11",
+        "4.35e-10",
+        "0x1p3",
+        "0X1.8p1",
+        "0x",
+        "0xg",
+        "inf",
+        "-nan(1)",
+        "1e499",
+        "1e500",
+        "1e0499",
+        "1e5000",
+        "1e00005",
+        "2.2250738585072014e-308",
+        "4.9e-324",
+        "2e-324",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "3.4028235e38",
+        "3.4028236e38",
+        "1.4e-45",
+        "7e-46",
+        "12345678",
+        "123456789",
+        "1234567.8",
+        "12345678.9",
+        "-65.613616999999977",
+        "0.0636837780476",
+        "33408",
+        "1,5",
+        "1,5e3",
+        "7 ",
+    };
+    // 1 to 21 significant digits, the separator at several places, and
+    // exponents around each limit.
+    const std::string digits = "987654321098765432101";
+    for (std::size_t n = 1; n <= digits.size(); ++n) {
+        for (const std::size_t point : {std::size_t{0}, std::size_t{1}, n / 2, n}) {
+            std::string mantissa = digits.substr(0, n);
+            mantissa.insert(point, ".");
+            for (const char* exponent : {"", "e5", "e-5", "e22", "e-22", "e23", "e-23", "e300",
+                                         "e-300", "e-330", "e4000"}) {
+                std::string text = mantissa;
+                text += exponent;
+                texts.push_back(text);
+                texts.push_back('-' + text);  // a char: "-" + string trips GCC 12 at -O3
+            }
+        }
+    }
+    int checked = 0;
+    for (const std::string& text : texts) {
+        for (const TSyntax syntax : {syWindow, syC}) {
+            for (const char separator : {'.', ','}) {
+                for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
+                    for (const TPath path : {paX87, paDirect}) {
+                        TOptions options;
+                        options.syntax = syntax;
+                        options.decimalSeparator = separator;
+                        options.rounding = rounding;
+                        options.path = path;
+                        ASSERT_EQ(quick_lane_check::ScanMismatch(text, options), "")
+                            << '"' << text << "\" syntax " << syntax << " '" << separator << "'";
+                        ASSERT_EQ(quick_lane_check::NativeMismatch(text, options), "")
+                            << '"' << text << "\" syntax " << syntax << " '" << separator
+                            << "' direction " << rounding << " path " << path;
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 50000);
+}
+
+// Rounding to nearest by one IEEE operation holds only while the hardware
+// rounds to nearest: whatever mode a program has set, FromChars gives what
+// its options ask for.
+TEST(FromChars, IgnoresTheHardwareRoundingMode) {
+    struct Restore {
+        int mode = std::fegetround();
+        ~Restore() { std::fesetround(mode); }
+    } restore;
+    const std::vector<std::string> texts = {"0.1",  "-0.3",    "1.7",      "123.456",
+                                            "1e-5", "3.14159", "16777217", "9007199254740993"};
+    int modes = 0;
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        if (std::fesetround(mode) != 0)
+            continue;  // this machine cannot set that mode
+        ++modes;
+        for (const std::string& text : texts) {
+            for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
+                TOptions options;
+                options.rounding = rounding;
+                options.path = paDirect;
+                double value = 0;
+                FromChars(text.data(), text.data() + text.size(), value, options);
+                std::fesetround(FE_TONEAREST);  // the reference rounds in its own code
+                const TPattern expected = Convert(text, ffDouble, options).direct;
+                std::fesetround(mode);
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &value, sizeof bits);
+                EXPECT_EQ(bits, expected.low())
+                    << text << " hardware mode " << mode << ", direction " << rounding;
+            }
+        }
+    }
+    std::fesetround(FE_TONEAREST);
+    double tenth = 0;
+    TOptions once;
+    once.path = paDirect;
+    FromChars("0.1", "0.1" + 3, tenth, once);
+    EXPECT_EQ(tenth, 0.1);
+    if (modes == 0)
+        GTEST_SKIP() << "only rounding to nearest can be set here";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <floatformats/BitFields.h>
+#include "QuickLaneCheck.h"
 #include "X87Reference.h"
 
 using namespace floatformats;
@@ -136,6 +137,13 @@ int Disagreements(const std::string& text) {
             // for short texts.
             TOptions once = options;
             once.path = paDirect;
+            if (format == ffSingle) {  // float and double, both ways
+                for (const TOptions& way : {options, once}) {
+                    const std::string mismatch = quick_lane_check::NativeMismatch(text, way);
+                    if (!mismatch.empty())
+                        report(rounding, "native", "FromChars into a type:" + mismatch);
+                }
+            }
             const TFromCharsResult direct =
                 FromChars(text.data(), text.data() + text.size(), format, once);
             if (direct.pattern != actual.direct ||

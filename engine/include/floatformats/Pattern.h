@@ -16,6 +16,7 @@
 // format's width are always zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +50,17 @@ public:
     // A zero of the format.
     constexpr explicit TPattern(TFloatFormat format = ffSingle) : format_(format) {}
     // The pattern's low and high 64 bits; bits beyond the width are dropped.
-    TPattern(TFloatFormat format, std::uint64_t low, std::uint64_t high = 0);
+    TPattern(TFloatFormat format, std::uint64_t low, std::uint64_t high = 0)
+        : format_(format), low_(low), high_(high) {
+        const std::size_t width = layout().bits;
+        if (width <= 64) {
+            high_ = 0;
+            if (width < 64)
+                low_ &= (std::uint64_t{1} << width) - 1;
+        } else if (width < 128) {
+            high_ &= (std::uint64_t{1} << (width - 64)) - 1;
+        }
+    }
 
     // The stored bytes, least significant first. Throws std::invalid_argument
     // when their count does not match the format.
