@@ -524,14 +524,19 @@ TEST(FromChars, NativeTypesReadAsPatternsDo) {
     const std::string digits = "987654321098765432101";
     for (std::size_t n = 1; n <= digits.size(); ++n) {
         for (const std::size_t point : {std::size_t{0}, std::size_t{1}, n / 2, n}) {
-            std::string mantissa = digits.substr(0, n);
-            mantissa.insert(point, ".");
+            // Appended: insert trips GCC 12's false -Wrestrict at -O3 too.
+            std::string mantissa = digits.substr(0, point);
+            mantissa += '.';
+            mantissa += digits.substr(point, n - point);
             for (const char* exponent : {"", "e5", "e-5", "e22", "e-22", "e23", "e-23", "e300",
                                          "e-300", "e-330", "e4000"}) {
                 std::string text = mantissa;
                 text += exponent;
                 texts.push_back(text);
-                texts.push_back('-' + text);  // a char: "-" + string trips GCC 12 at -O3
+                // Appended: "-" + string trips GCC 12's false -Wrestrict at -O3.
+                std::string negative = "-";
+                negative += text;
+                texts.push_back(negative);
             }
         }
     }
