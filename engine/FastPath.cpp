@@ -447,6 +447,24 @@ template bool FastRoundedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRoun
 template bool FastRoundedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
                                         std::uint64_t&);
 
+template <TFloatFormat kFormat>
+bool FastNarrowedWord(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                      TRounding rounding, std::uint64_t& word) {
+    constexpr TFormatLayout layout = FormatLayout(kFormat);
+    if (digits == 0) {
+        word = static_cast<std::uint64_t>(negative) << (layout.bits - 1);
+        return true;
+    }
+    const std::optional<TExtended> extended =
+        Convert<false>(negative, digits, exponent10, rounding);
+    return extended && RoundToWord(BinaryOf(*extended), layout, rounding, word);
+}
+
+template bool FastNarrowedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRounding,
+                                         std::uint64_t&);
+template bool FastNarrowedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
+                                         std::uint64_t&);
+
 TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
     return Portable(a, b);
 }

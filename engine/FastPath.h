@@ -72,6 +72,16 @@ extern template bool FastRoundedWord<ffSingle>(bool, std::uint64_t, std::int64_t
 extern template bool FastRoundedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
                                                std::uint64_t&);
 
+// The same rounded the x87 way: FastExtended, then the common case of
+// narrowing the extended value to single or double.
+template <TFloatFormat kFormat>
+bool FastNarrowedWord(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                      TRounding rounding, std::uint64_t& word);
+extern template bool FastNarrowedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRounding,
+                                                std::uint64_t&);
+extern template bool FastNarrowedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
+                                                std::uint64_t&);
+
 // Whether the hardware rounds to nearest now: a tiny addend vanishes both
 // ways only then (it rounds 1 + tiny up, or 1 - tiny down, otherwise).
 inline bool HardwareRoundsToNearest() {

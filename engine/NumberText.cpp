@@ -643,22 +643,27 @@ TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat for
 namespace {
 
 // FromChars into a native type: float and double take their own quick lane
-// for plain decimals rounded once; everything else takes the pattern's bits.
+// for plain decimals; everything else takes the pattern's bits.
 template <TFloatFormat kFormat, typename T>
 std::from_chars_result FromCharsInto(const char* first, const char* last, T& value,
                                      const TOptions& options) {
     if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
-        // The quick lane: a plain decimal rounded once, by one IEEE operation
-        // or by the truncated product, straight into the type's bits.
+        // The quick lane: a plain decimal rounded once (by one IEEE operation
+        // or by the truncated product) or the x87 way, straight into the
+        // type's bits.
         detail::TPlainDecimal plain;
-        if (options.path == paDirect && detail::ScanPlainDecimal(first, last, options, plain)) {
-            if (options.rounding == rdNearest &&
+        if (detail::ScanPlainDecimal(first, last, options, plain)) {
+            const bool once = options.path == paDirect;
+            if (once && options.rounding == rdNearest &&
                 detail::NearestByOneOperation(plain.negative, plain.digits, plain.exponent10,
                                               value))
                 return {plain.end, std::errc()};
             std::uint64_t word = 0;
-            if (detail::FastRoundedWord<kFormat>(plain.negative, plain.digits, plain.exponent10,
-                                                 options.rounding, word)) {
+            if (once
+                    ? detail::FastRoundedWord<kFormat>(plain.negative, plain.digits,
+                                                       plain.exponent10, options.rounding, word)
+                    : detail::FastNarrowedWord<kFormat>(plain.negative, plain.digits,
+                                                        plain.exponent10, options.rounding, word)) {
                 const auto bits =
                     static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
                         word);
