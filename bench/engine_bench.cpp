@@ -424,8 +424,19 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The rows' repetitions run interleaved in random order, unless asked
+    // otherwise: a burst of other load on a shared machine then spreads over
+    // all rows instead of falling on one, and the ratios hold.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    const bool chosen = std::any_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string(arg).find("benchmark_enable_random_interleaving") != std::string::npos;
+    });
+    if (!chosen)
+        args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
 
     // The shared data lies beside the source tree, in ../shared/bench-data.
