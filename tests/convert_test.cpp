@@ -601,7 +601,8 @@ TEST(FromChars, IgnoresTheHardwareRoundingMode) {
     double tenth = 0;
     TOptions once;
     once.path = paDirect;
-    FromChars("0.1", "0.1" + 3, tenth, once);
+    const std::string tenthText = "0.1";
+    FromChars(tenthText.data(), tenthText.data() + tenthText.size(), tenth, once);
     EXPECT_EQ(tenth, 0.1);
     if (modes == 0)
         GTEST_SKIP() << "only rounding to nearest can be set here";
