@@ -311,8 +311,9 @@ template <bool kPortable>
 }
 
 template <bool kPortable>
-std::optional<TExtended> Convert(bool negative, std::uint64_t digits, std::int64_t exponent10,
-                                 TRounding rounding) {
+[[gnu::always_inline]] inline std::optional<TExtended> Convert(bool negative, std::uint64_t digits,
+                                                               std::int64_t exponent10,
+                                                               TRounding rounding) {
     TExtended result;
     result.negative = negative;
     if (digits == 0)
@@ -429,41 +430,45 @@ std::optional<TBinary> FastTruncatedPortable(bool negative, std::uint64_t digits
     return Truncate<true>(negative, digits, exponent10);
 }
 
+namespace {
+
+[[gnu::always_inline]] inline std::optional<TBinary> ByPath(TPath path, bool negative,
+                                                            std::uint64_t digits,
+                                                            std::int64_t exponent10,
+                                                            TRounding rounding) {
+    if (path == paDirect)
+        return Truncate<false>(negative, digits, exponent10);
+    const std::optional<TExtended> extended =
+        Convert<false>(negative, digits, exponent10, rounding);
+    if (!extended)
+        return std::nullopt;
+    return BinaryOf(*extended);
+}
+
+}  // namespace
+
+std::optional<TBinary> FastBinary(TPath path, bool negative, std::uint64_t digits,
+                                  std::int64_t exponent10, TRounding rounding) {
+    return ByPath(path, negative, digits, exponent10, rounding);
+}
+
 template <TFloatFormat kFormat>
-bool FastRoundedWord(bool negative, std::uint64_t digits, std::int64_t exponent10,
-                     TRounding rounding, std::uint64_t& word) {
+bool FastWord(TPath path, bool negative, std::uint64_t digits, std::int64_t exponent10,
+              TRounding rounding, std::uint64_t& word) {
     constexpr TFormatLayout layout = FormatLayout(kFormat);
     static_assert(layout.precision() < TExtended::kPrecision && !layout.explicitIntegerBit);
     if (digits == 0) {
         word = static_cast<std::uint64_t>(negative) << (layout.bits - 1);
         return true;
     }
-    const std::optional<TBinary> truncated = Truncate<false>(negative, digits, exponent10);
-    return truncated && RoundToWord(*truncated, layout, rounding, word);
+    const std::optional<TBinary> value = ByPath(path, negative, digits, exponent10, rounding);
+    return value && RoundToWord(*value, layout, rounding, word);
 }
 
-template bool FastRoundedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRounding,
-                                        std::uint64_t&);
-template bool FastRoundedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
-                                        std::uint64_t&);
-
-template <TFloatFormat kFormat>
-bool FastNarrowedWord(bool negative, std::uint64_t digits, std::int64_t exponent10,
-                      TRounding rounding, std::uint64_t& word) {
-    constexpr TFormatLayout layout = FormatLayout(kFormat);
-    if (digits == 0) {
-        word = static_cast<std::uint64_t>(negative) << (layout.bits - 1);
-        return true;
-    }
-    const std::optional<TExtended> extended =
-        Convert<false>(negative, digits, exponent10, rounding);
-    return extended && RoundToWord(BinaryOf(*extended), layout, rounding, word);
-}
-
-template bool FastNarrowedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRounding,
-                                         std::uint64_t&);
-template bool FastNarrowedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
-                                         std::uint64_t&);
+template bool FastWord<ffSingle>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
+                                 std::uint64_t&);
+template bool FastWord<ffDouble>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
+                                 std::uint64_t&);
 
 TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
     return Portable(a, b);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <type_traits>
 
+#include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
 #include <floatformats/NumberText.h>
 
@@ -59,28 +60,25 @@ std::optional<TBinary> FastTruncated(bool negative, std::uint64_t digits, std::i
 std::optional<TBinary> FastTruncatedPortable(bool negative, std::uint64_t digits,
                                              std::int64_t exponent10);
 
-// digits * 10^exponent10 with the given sign, rounded once to single or
-// double, as the word of its pattern: FastTruncated, then the common case of
-// RoundToFormat, in one call. False where either leaves the value to the
-// general code (subnormal, the top binade or beyond, or too close to call).
-// digits < 10^19; digits == 0 gives a zero of the sign.
-template <TFloatFormat kFormat>
-bool FastRoundedWord(bool negative, std::uint64_t digits, std::int64_t exponent10,
-                     TRounding rounding, std::uint64_t& word);
-extern template bool FastRoundedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRounding,
-                                               std::uint64_t&);
-extern template bool FastRoundedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
-                                               std::uint64_t&);
+// digits * 10^exponent10 with the given sign, by the path: truncated to 64
+// bits with a sticky rest (FastTruncated) to be rounded once, or rounded to
+// the extended format (FastExtended) to be narrowed the x87 way. Either
+// rounds to a format of fewer than 64 bits as the value does; std::nullopt
+// where the quick path leaves the value to the exact one.
+std::optional<TBinary> FastBinary(TPath path, bool negative, std::uint64_t digits,
+                                  std::int64_t exponent10, TRounding rounding);
 
-// The same rounded the x87 way: FastExtended, then the common case of
-// narrowing the extended value to single or double.
+// The same rounded to single or double, as the word of its pattern, in one
+// call: FastBinary, then the common case of RoundToFormat. False where either
+// leaves the value to the general code (subnormal, the top binade or beyond,
+// or too close to call). digits == 0 gives a zero of the sign.
 template <TFloatFormat kFormat>
-bool FastNarrowedWord(bool negative, std::uint64_t digits, std::int64_t exponent10,
-                      TRounding rounding, std::uint64_t& word);
-extern template bool FastNarrowedWord<ffSingle>(bool, std::uint64_t, std::int64_t, TRounding,
-                                                std::uint64_t&);
-extern template bool FastNarrowedWord<ffDouble>(bool, std::uint64_t, std::int64_t, TRounding,
-                                                std::uint64_t&);
+bool FastWord(TPath path, bool negative, std::uint64_t digits, std::int64_t exponent10,
+              TRounding rounding, std::uint64_t& word);
+extern template bool FastWord<ffSingle>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
+                                        std::uint64_t&);
+extern template bool FastWord<ffDouble>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
+                                        std::uint64_t&);
 
 // Whether the hardware rounds to nearest now: a tiny addend vanishes both
 // ways only then (it rounds 1 + tiny up, or 1 - tiny down, otherwise).

@@ -561,25 +561,14 @@ TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
     detail::TPlainDecimal plain;
     if (!detail::ScanPlainDecimal(first, last, options, plain))
         return std::nullopt;
-    TRounded rounded;
-    if (options.path == paDirect) {
-        if (FormatLayout(format).precision() >= TExtended::kPrecision)
-            return std::nullopt;
-        const std::optional<TBinary> truncated =
-            detail::FastTruncated(plain.negative, plain.digits, plain.exponent10);
-        if (!truncated)
-            return std::nullopt;
-        rounded = detail::RoundToFormat(*truncated, format, options.rounding);
-    } else {
-        const std::optional<TExtended> extended =
-            plain.digits == 0 ? TExtended{plain.negative, 0, 0}
-                              : detail::FastExtended(plain.negative, plain.digits, plain.exponent10,
-                                                     options.rounding);
-        if (!extended)
-            return std::nullopt;
-        // Narrow's rounding of a finite value, inline.
-        rounded = detail::RoundToFormat(detail::BinaryOf(*extended), format, options.rounding);
-    }
+    // Rounding once, the truncation serves formats of fewer than 64 bits.
+    if (options.path == paDirect && FormatLayout(format).precision() >= TExtended::kPrecision)
+        return std::nullopt;
+    const std::optional<TBinary> value = detail::FastBinary(
+        options.path, plain.negative, plain.digits, plain.exponent10, options.rounding);
+    if (!value)
+        return std::nullopt;
+    const TRounded rounded = detail::RoundToFormat(*value, format, options.rounding);
     TFromCharsResult result{plain.end, std::errc(), fkNone, rounded.pattern};
     if (rounded.overflow) {
         result.ec = std::errc::result_out_of_range;
@@ -653,17 +642,13 @@ std::from_chars_result FromCharsInto(const char* first, const char* last, T& val
         // type's bits.
         detail::TPlainDecimal plain;
         if (detail::ScanPlainDecimal(first, last, options, plain)) {
-            const bool once = options.path == paDirect;
-            if (once && options.rounding == rdNearest &&
+            if (options.path == paDirect && options.rounding == rdNearest &&
                 detail::NearestByOneOperation(plain.negative, plain.digits, plain.exponent10,
                                               value))
                 return {plain.end, std::errc()};
             std::uint64_t word = 0;
-            if (once
-                    ? detail::FastRoundedWord<kFormat>(plain.negative, plain.digits,
-                                                       plain.exponent10, options.rounding, word)
-                    : detail::FastNarrowedWord<kFormat>(plain.negative, plain.digits,
-                                                        plain.exponent10, options.rounding, word)) {
+            if (detail::FastWord<kFormat>(options.path, plain.negative, plain.digits,
+                                          plain.exponent10, options.rounding, word)) {
                 const auto bits =
                     static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
                         word);
