@@ -6,6 +6,14 @@ and the program given as the first argument, then checks the accessible tree:
 every control with its role and name, the visible texts, the result after GO
 and after a format error, the announcement of a changed result, and an
 assistive Toggle that switches the format labels. Last, the window's WM_CLASS.
+
+Nothing here waits a fixed time. Every check after an action waits for the
+state or the event it expects, until one deadline for the whole run; on a
+loaded machine a step may take seconds, and only a missing result fails. The
+event listeners are registered before the program starts: the program asks
+the registry which events have listeners once at start and later only when
+the registry signals a change, so a listener registered while it runs might
+miss the first events.
 """
 import os
 import subprocess
@@ -15,7 +23,11 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from xvfb import Xvfb
+
 PROGRAM = sys.argv[1]
+# Below the test's own timeout (CTest gives it 120 s).
+DEADLINE = time.monotonic() + 90
 failures = []
 
 
@@ -35,33 +47,18 @@ def pump(seconds):
         time.sleep(0.01)
 
 
-def wait_for(predicate, seconds=10):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+def wait_for(predicate):
+    """The predicate's first true value, or None once the run's deadline passed."""
+    while True:
         try:
             value = predicate()
             if value:
                 return value
         except Exception:  # the tree is still being built
             pass
+        if time.monotonic() > DEADLINE:
+            return None
         pump(0.05)
-    return None
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    display = b""
-    while not display.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        display += chunk
-    os.close(read_end)
-    return xvfb, ":" + display.decode().strip()
 
 
 def find_app(name):
@@ -72,19 +69,30 @@ def find_app(name):
     return None
 
 
+# What a screen reader hears: (event type, source description, source name).
+announced = []
+
+
+def on_event(event):
+    announced.append((event.type, event.source.description, event.source.name))
+
+
 def main():
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    program = subprocess.Popen([PROGRAM], env=env)
-    try:
-        run_checks()
-        check_wm_class(display)
-    finally:
-        program.terminate()
-        program.wait(timeout=10)
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
+    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_event, "object:text-changed")
+    with Xvfb("1280x800") as xvfb:
+        env = xvfb.environment({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        program = subprocess.Popen([PROGRAM], env=env)
+        try:
+            run_checks()
+            check_wm_class(xvfb.display)
+        finally:
+            program.terminate()
+            try:
+                program.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
 
 
 def check_wm_class(display):
@@ -97,11 +105,14 @@ def check_wm_class(display):
 
 
 def run_checks():
-    app = wait_for(lambda: find_app("Project1"), 20)
+    app = wait_for(lambda: find_app("Project1"))
     check(app is not None, "the program is on the AT-SPI bus")
     if app is None:
         return
     window = wait_for(lambda: app[0] if app.childCount > 0 else None)
+    check(window is not None, "the program shows its window")
+    if window is None:
+        return
     check(window.getRoleName() in ("frame", "window"), "window role: " + window.getRoleName())
     check(window.name == "INTEL floating point formats", "window name: " + window.name)
 
@@ -144,13 +155,6 @@ def run_checks():
         check(child.getRoleName() in (role, "toggle button") and shown in child.name,
               "%s: %s named %r" % (description, child.getRoleName(), child.name))
 
-    # The announcement a screen reader listens for when a result changes.
-    announced = []
-    def on_event(event):
-        announced.append((event.type, event.source.description, event.source.name))
-    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
-    pyatspi.Registry.registerEventListener(on_event, "object:text-changed")
-
     entry = control("Decimal number")
     go = control("Convert the number")
     bin_box = control("Stored bit pattern")
@@ -167,7 +171,8 @@ def run_checks():
     press(go, "press")
     bits = "00111111100000000000000000000000"
     check(wait_for(lambda: bin_box.name == bits) is not None, "bin reads the bits after GO: %r" % bin_box.name)
-    check(control("Exponent field").name == "01111111", "exponent reads its bits")
+    check(wait_for(lambda: control("Exponent field").name == "01111111") is not None,
+          "exponent reads its bits")
     check(wait_for(lambda: any(d.startswith("Stored bit pattern") and n == bits
                                  for _, d, n in announced)) is not None,
           "the new bit pattern is announced")
@@ -182,19 +187,20 @@ def run_checks():
     press(control("Store the number in 64-bit"), "toggle")
     check(wait_for(lambda: control("Exponent bit range").name == "E=[E10..E0]") is not None,
           "Toggle on double sets the double texts: %r" % control("Exponent bit range").name)
-    check(bin_box.name == "", "Toggle on double empties the results")
-    check(control("Value formula").name == "value = (-1)^S*(1.M)*2^(E-1023)", "formula of double")
-    double_state = control("Store the number in 64-bit").getState()
-    check(double_state.contains(pyatspi.STATE_CHECKED), "double reads as down")
+    check(wait_for(lambda: bin_box.name == "") is not None, "Toggle on double empties the results")
+    check(wait_for(lambda: control("Value formula").name == "value = (-1)^S*(1.M)*2^(E-1023)")
+          is not None, "formula of double")
+    double_down = lambda: control("Store the number in 64-bit").getState().contains(
+        pyatspi.STATE_CHECKED)
+    check(wait_for(double_down) is not None, "double reads as down")
 
     entry.queryEditableText().setTextContents("1")
     press(go, "press")
-    wait_for(lambda: len(bin_box.name) == 64)
+    check(wait_for(lambda: len(bin_box.name) == 64) is not None, "GO shows 64 bits in double")
     press(control("Store the number in 64-bit"), "toggle")  # already down: still a click
     check(wait_for(lambda: bin_box.name == "") is not None,
           "Toggle on the button already down still clears the results")
-    check(control("Store the number in 64-bit").getState().contains(pyatspi.STATE_CHECKED),
-          "and leaves it down")
+    check(wait_for(double_down) is not None, "and leaves it down")
 
     press(control("Empty the entry"), "press")
     check(wait_for(lambda: entry.queryText().getText(0, -1) == "") is not None,
