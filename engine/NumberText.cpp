@@ -712,9 +712,7 @@ TPattern detail::RoundTextStraight(std::string_view text, TFloatFormat format, T
 namespace {
 
 TOptions WindowOptions() {
-    TOptions options;
-    options.decimalSeparator = DecimalSeparator;
-    return options;
+    return TOptions{}.withDecimalSeparator(DecimalSeparator);
 }
 
 }  // namespace

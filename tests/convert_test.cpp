@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <floatformats/BitFields.h>
@@ -273,6 +275,38 @@ TEST(FromChars, FillsNativeTypesAndLeavesThemOnFailure) {
     comma.rounding = rdDown;
     EXPECT_EQ(FromChars(half.data(), half.data() + 3, f, comma).ec, std::errc());
     EXPECT_EQ(f, std::nextafter(0.1f, 0.0f));
+}
+
+// Each option set by name changes that option alone, from the defaults or
+// from any options; the aggregate in order says the same.
+TEST(Options, SetByNameOneAtATime) {
+    constexpr TOptions defaults;
+    static_assert(TOptions{}.withPath(paDirect).path == paDirect);
+    const TOptions all = {rdUp, syC, ',', paDirect};
+    const TOptions chained =
+        TOptions{}.withRounding(rdUp).withSyntax(syC).withDecimalSeparator(',').withPath(paDirect);
+    const auto fields = [](const TOptions& o) {
+        return std::tuple(o.rounding, o.syntax, o.decimalSeparator, o.path);
+    };
+    EXPECT_EQ(fields(chained), fields(all));
+    // [options, expected]: one field changed, the others kept.
+    const std::vector<std::pair<TOptions, TOptions>> cases = {
+        {defaults.withRounding(rdDown), {rdDown, syWindow, '.', paX87}},
+        {defaults.withSyntax(syC), {rdNearest, syC, '.', paX87}},
+        {defaults.withDecimalSeparator(','), {rdNearest, syWindow, ',', paX87}},
+        {defaults.withPath(paDirect), {rdNearest, syWindow, '.', paDirect}},
+        {all.withRounding(rdNearest), {rdNearest, syC, ',', paDirect}},
+        {all.withSyntax(syWindow), {rdUp, syWindow, ',', paDirect}},
+        {all.withDecimalSeparator('.'), {rdUp, syC, '.', paDirect}},
+        {all.withPath(paX87), {rdUp, syC, ',', paX87}},
+    };
+    for (const auto& [options, expected] : cases)
+        EXPECT_EQ(fields(options), fields(expected));
+    // In a call: rounded once, the tie past 2^53 goes up; the x87 way, down.
+    const std::string tie = "9007199254740993.0000001";
+    double d = 0;
+    FromChars(tie.data(), tie.data() + tie.size(), d, defaults.withPath(paDirect));
+    EXPECT_EQ(d, 9007199254740994.0);
 }
 
 // The value of a 19-digit decimal just below and just above a power of two
@@ -599,10 +633,9 @@ TEST(FromChars, IgnoresTheHardwareRoundingMode) {
     }
     std::fesetround(FE_TONEAREST);
     double tenth = 0;
-    TOptions once;
-    once.path = paDirect;
     const std::string tenthText = "0.1";
-    FromChars(tenthText.data(), tenthText.data() + tenthText.size(), tenth, once);
+    FromChars(tenthText.data(), tenthText.data() + tenthText.size(), tenth,
+              TOptions{}.withPath(paDirect));
     EXPECT_EQ(tenth, 0.1);
     if (modes == 0)
         GTEST_SKIP() << "only rounding to nearest can be set here";

@@ -33,9 +33,9 @@ ff::TFloatFormat FormatNamed(const std::string& name) {
 // instead of the window's (index.js maps the option names).
 std::string ConvertJson(const std::string& text, const std::string& format, int rounding,
                         bool cSyntax) {
-    ff::TOptions options;
-    options.rounding = static_cast<ff::TRounding>(rounding & 3);
-    options.syntax = cSyntax ? ff::syC : ff::syWindow;
+    const ff::TOptions options = ff::TOptions{}
+                                     .withRounding(static_cast<ff::TRounding>(rounding & 3))
+                                     .withSyntax(cSyntax ? ff::syC : ff::syWindow);
     return floatformats_cli::ToJson(
         floatformats_cli::ConvertText(text, FormatNamed(format), options), {false, 1});
 }

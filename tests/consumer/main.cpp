@@ -23,6 +23,11 @@ int main() {
     double value = 0;
     ff::FromChars(text.data(), text.data() + 3, value);
     std::printf("%a\n", value);
+    // Rounded once, as std::from_chars rounds: the tie past 2^53 goes up.
+    const std::string tie = "9007199254740993.0000001";
+    ff::FromChars(tie.data(), tie.data() + tie.size(), value,
+                  ff::TOptions{}.withPath(ff::paDirect));
+    std::printf("%a\n", value);
     const ff::TFromCharsResult half =
         ff::FromChars(text.data(), text.data() + 3, ff::ffHalf, {ff::rdTowardZero});
     std::cout << half.pattern.hex() << '\n';

@@ -21,7 +21,7 @@
 // paDirect:
 //
 //   double d;
-//   ff::FromChars(first, last, d, {ff::rdNearest, ff::syC, '.', ff::paDirect});
+//   ff::FromChars(first, last, d, ff::TOptions{}.withPath(ff::paDirect));
 //
 // With paDirect, a value beyond the format is fkOverflow whatever its size
 // (fkBeyondExtended belongs to the x87 way), and binary128 reaches its whole
@@ -86,11 +86,35 @@ enum TPath {
     paDirect,  // text straight to the format, rounded once, as std::from_chars
 };
 
+// The options of a call: all four in order as an aggregate,
+// {rdUp, syC, ',', paDirect}, or any of them by name from the defaults,
+// TOptions{}.withPath(paDirect).withRounding(rdUp).
 struct TOptions {
     TRounding rounding = rdNearest;
     TSyntax syntax = syWindow;
     char decimalSeparator = '.';
     TPath path = paX87;  // FromChars only: Convert gives both results
+
+    constexpr TOptions withRounding(TRounding value) const {
+        TOptions options = *this;
+        options.rounding = value;
+        return options;
+    }
+    constexpr TOptions withSyntax(TSyntax value) const {
+        TOptions options = *this;
+        options.syntax = value;
+        return options;
+    }
+    constexpr TOptions withDecimalSeparator(char value) const {
+        TOptions options = *this;
+        options.decimalSeparator = value;
+        return options;
+    }
+    constexpr TOptions withPath(TPath value) const {
+        TOptions options = *this;
+        options.path = value;
+        return options;
+    }
 };
 
 enum TFailure {
