@@ -277,6 +277,59 @@ TEST(FromChars, FillsNativeTypesAndLeavesThemOnFailure) {
     EXPECT_EQ(f, std::nextafter(0.1f, 0.0f));
 }
 
+// The failure's kind of FromChars into a float, a double and a long double:
+// the kind the pattern call names, where the error code alone cannot tell.
+TEST(FromChars, NativeTypesTellTheFailure) {
+    struct Case {
+        std::string text;
+        TOptions options;
+        TFailure asFloat;
+        TFailure asDouble;
+    };
+    const TOptions once = TOptions{}.withPath(paDirect);
+    const std::vector<Case> cases = {
+        {"0.1", {}, fkNone, fkNone},
+        {"-1e39", {}, fkOverflow, fkNone},
+        {"1e39", once, fkOverflow, fkNone},
+        {"0x1p200", TOptions{}.withSyntax(syC), fkOverflow, fkNone},
+        {"1e309", {}, fkOverflow, fkOverflow},
+        {"1e4950", {}, fkBeyondExtended, fkBeyondExtended},
+        {"1e4950", once, fkOverflow, fkOverflow},  // beyond extended is the x87 way's alone
+        {"1e5000", {}, fkExponentTooLarge, fkExponentTooLarge},
+        {"x", {}, fkNotANumber, fkNotANumber},
+        {"", {}, fkNotANumber, fkNotANumber},
+        {"inf", {}, fkNotANumber, fkNotANumber},
+    };
+    const auto errorOf = [](TFailure failure) {
+        return failure == fkNone         ? std::errc()
+               : failure == fkNotANumber ? std::errc::invalid_argument
+                                         : std::errc::result_out_of_range;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE('"' + c.text + '"');
+        const char* first = c.text.data();
+        const char* last = first + c.text.size();
+        float f = 7;
+        double d = 7;
+        TFailure floatFailure = fkExponentTooLarge;
+        TFailure doubleFailure = fkExponentTooLarge;
+        EXPECT_EQ(FromChars(first, last, f, floatFailure, c.options).ec, errorOf(c.asFloat));
+        EXPECT_EQ(FromChars(first, last, d, doubleFailure, c.options).ec, errorOf(c.asDouble));
+        EXPECT_EQ(floatFailure, c.asFloat);
+        EXPECT_EQ(doubleFailure, c.asDouble);
+        if (c.asFloat != fkNone) {
+            EXPECT_EQ(f, 7.0f);
+        }
+    }
+    long double ld = 7;
+    TFailure failure = fkNone;
+    const std::string beyond = "1e4950";
+    EXPECT_EQ(FromChars(beyond.data(), beyond.data() + beyond.size(), ld, failure).ec,
+              std::errc::result_out_of_range);
+    EXPECT_EQ(failure, fkBeyondExtended);
+    EXPECT_EQ(ld, 7.0L);
+}
+
 // Each option set by name changes that option alone, from the defaults or
 // from any options; the aggregate in order says the same.
 TEST(Options, SetByNameOneAtATime) {

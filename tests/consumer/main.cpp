@@ -32,6 +32,13 @@ int main() {
         ff::FromChars(text.data(), text.data() + 3, ff::ffHalf, {ff::rdTowardZero});
     std::cout << half.pattern.hex() << '\n';
 
+    // Out of range, and the failure's kind says why.
+    const std::string huge = "1e4950";
+    ff::TFailure failure = ff::fkNone;
+    const auto tooLarge = ff::FromChars(huge.data(), huge.data() + huge.size(), single, failure);
+    std::cout << (tooLarge.ec == std::errc::result_out_of_range) << ' '
+              << ff::FailureKindName(failure) << '\n';
+
     const Mode mode = ffSingle;  // the program's own name, untouched
     try {
         ff::DecomposeNumber("1e39", mode == ffSingle ? ff::ffSingle : ff::ffDouble);

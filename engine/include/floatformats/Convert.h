@@ -6,6 +6,8 @@
 //
 //   float f;
 //   auto [ptr, ec] = ff::FromChars(first, last, f);             // like std::from_chars
+//   ff::TFailure why;
+//   ff::FromChars(first, last, f, why);                         // and the failure's kind
 //
 //   ff::TFromCharsResult r = ff::FromChars(first, last, ff::ffHalf, {ff::rdTowardZero});
 //   if (r.ec == std::errc()) use(r.pattern.low());              // the 16 stored bits
@@ -201,5 +203,19 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
                                  const TOptions& options = {});
 std::from_chars_result FromChars(const char* first, const char* last, long double& value,
                                  const TOptions& options = {});
+
+// The same, and the failure's kind in failure (fkNone when ec is std::errc()):
+// which of fkNotANumber, fkExponentTooLarge, fkBeyondExtended and fkOverflow
+// the error code stands for.
+//
+//   ff::TFailure failure;
+//   auto [ptr, ec] = ff::FromChars(first, last, d, failure);
+//   if (failure == ff::fkBeyondExtended) ...
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 TFailure& failure, const TOptions& options = {});
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 TFailure& failure, const TOptions& options = {});
+std::from_chars_result FromChars(const char* first, const char* last, long double& value,
+                                 TFailure& failure, const TOptions& options = {});
 
 }  // namespace floatformats
