@@ -330,6 +330,62 @@ TEST(FromChars, NativeTypesTellTheFailure) {
     EXPECT_EQ(ld, 7.0L);
 }
 
+// '/' and ':', the characters next to '0' and '9', end the number wherever
+// they stand among digits that the scanners read eight at a time: in the
+// integer part and in the fraction, in the first and the second block of
+// eight, and at the text's end. FromChars reads the digits before it alone,
+// into a double and into a pattern (by the quick scanner); Convert (by the
+// full one) finds the text not a number there.
+TEST(FromChars, CharactersNextToTheDigitsEndTheNumber) {
+    using namespace floatformats::detail;
+    int texts = 0;
+    for (const std::string run : {"12345678", "12345678901234567890"}) {
+        for (const std::string lead : {"", "-", "0.", "9."}) {
+            for (std::size_t at = 0; at < std::min<std::size_t>(run.size(), 16); ++at) {
+                for (const char neighbour : {'/', ':'}) {
+                    std::string text = lead;
+                    text += run;
+                    const std::size_t stop = lead.size() + at;
+                    text[stop] = neighbour;
+                    SCOPED_TRACE('"' + text + '"');
+                    ++texts;
+                    const char* first = text.data();
+                    const char* last = first + text.size();
+                    const std::string before = text.substr(0, stop);
+                    const bool number = before.find_first_of("0123456789") != std::string::npos;
+
+                    TPlainDecimal plain;
+                    EXPECT_EQ(ScanPlainDecimal(first, last, TOptions{}, plain), number);
+                    if (number) {
+                        EXPECT_EQ(plain.end - first, stop);
+                    }
+                    const TScan scan = ScanPrefix(text, TOptions{});
+                    EXPECT_EQ(scan.failure, number ? fkNone : fkNotANumber);
+                    if (number) {
+                        EXPECT_EQ(scan.end, stop);
+                    }
+
+                    double value = 0;
+                    double wanted = 0;
+                    const std::from_chars_result read = FromChars(first, last, value);
+                    const std::from_chars_result alone =
+                        FromChars(before.data(), before.data() + before.size(), wanted);
+                    EXPECT_EQ(read.ptr - first, number ? stop : 0);
+                    EXPECT_EQ(read.ec, alone.ec);
+                    EXPECT_EQ(value, wanted);
+                    const TFromCharsResult pattern = FromChars(first, last, ffDouble);
+                    EXPECT_EQ(pattern.ptr, read.ptr);
+
+                    const TConversion c = Convert(text, ffDouble);
+                    EXPECT_EQ(c.failure, fkNotANumber);
+                    EXPECT_EQ(c.position, stop);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(texts, 4 * 2 * (8 + 16));
+}
+
 // Each option set by name changes that option alone, from the defaults or
 // from any options; the aggregate in order says the same.
 TEST(Options, SetByNameOneAtATime) {
