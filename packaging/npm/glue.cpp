@@ -2,6 +2,7 @@
 // one text or stored pattern, as the same JSON (index.js parses it).
 #include <emscripten/bind.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -40,9 +41,12 @@ std::string ConvertJson(const std::string& text, const std::string& format, int 
         floatformats_cli::ConvertText(text, FormatNamed(format), options), {false, 1});
 }
 
+// An empty format: the pattern's width tells it, as on the command line.
 std::string DecodeJson(const std::string& pattern, const std::string& format, bool littleEndian) {
-    return floatformats_cli::ToJson(
-        floatformats_cli::DecodePattern(pattern, FormatNamed(format), littleEndian), {false, 1});
+    const std::optional<ff::TFloatFormat> chosen =
+        format.empty() ? std::nullopt : std::optional(FormatNamed(format));
+    return floatformats_cli::ToJson(floatformats_cli::DecodePattern(pattern, chosen, littleEndian),
+                                    {false, 1});
 }
 
 }  // namespace
