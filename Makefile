@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 # Debian packages, by what needs them.
-PKGS_BUILD := cmake ninja-build g++ libmpfr-dev libgmp-dev libgtest-dev \
+PKGS_BUILD := cmake ninja-build g++ libmpfr-dev libgmp-dev libgtest-dev pkgconf \
               qt6-base-dev libgl-dev fonts-liberation desktop-file-utils appstream \
               xvfb x11-utils dbus at-spi2-core python3-pyatspi librsvg2-bin \
               weston qt6-wayland libcli11-dev nlohmann-json3-dev help2man libfmt-dev \

@@ -42,8 +42,7 @@ TBitFields FieldsOf(const TPattern& pattern) {
 }
 
 TBitFields DecomposeNumber(const std::string& text, TFloatFormat format) {
-    TOptions options;
-    options.decimalSeparator = DecimalSeparator;
+    const TOptions options = TOptions{}.withDecimalSeparator(DecimalSeparator);
     // The lean path first: a number, then nothing but blanks.
     const char* end = text.data() + text.size();
     const TFromCharsResult read = FromChars(text.data(), end, format, options);

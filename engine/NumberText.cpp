@@ -631,11 +631,21 @@ TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat for
 
 namespace {
 
+// std::from_chars_result and the failure's kind.
+struct TTypedResult {
+    const char* ptr;
+    std::errc ec;
+    TFailure failure;
+
+    std::from_chars_result Std() const { return {ptr, ec}; }
+};
+
 // FromChars into a native type: float and double take their own quick lane
-// for plain decimals; everything else takes the pattern's bits.
+// for plain decimals; everything else takes the pattern's bits. Inlined into
+// each caller, so that the calls without the failure pay nothing for it.
 template <TFloatFormat kFormat, typename T>
-std::from_chars_result FromCharsInto(const char* first, const char* last, T& value,
-                                     const TOptions& options) {
+[[gnu::always_inline]] inline TTypedResult FromCharsInto(const char* first, const char* last,
+                                                         T& value, const TOptions& options) {
     if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
         // The quick lane: a plain decimal rounded once (by one IEEE operation
         // or by the truncated product) or the x87 way, straight into the
@@ -645,7 +655,7 @@ std::from_chars_result FromCharsInto(const char* first, const char* last, T& val
             if (options.path == paDirect && options.rounding == rdNearest &&
                 detail::NearestByOneOperation(plain.negative, plain.digits, plain.exponent10,
                                               value))
-                return {plain.end, std::errc()};
+                return {plain.end, std::errc(), fkNone};
             std::uint64_t word = 0;
             if (detail::FastWord<kFormat>(options.path, plain.negative, plain.digits,
                                           plain.exponent10, options.rounding, word)) {
@@ -653,7 +663,7 @@ std::from_chars_result FromCharsInto(const char* first, const char* last, T& val
                     static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
                         word);
                 std::memcpy(&value, &bits, sizeof value);
-                return {plain.end, std::errc()};
+                return {plain.end, std::errc(), fkNone};
             }
         }
     }
@@ -674,29 +684,53 @@ std::from_chars_result FromCharsInto(const char* first, const char* last, T& val
             std::memcpy(&value, bytes.data(), std::min(sizeof value, bytes.size()));
         }
     }
-    return {r.ptr, r.ec};
+    return {r.ptr, r.ec, r.failure};
 }
+
+// long double's format on this machine.
+constexpr int kLongDoubleDigits = std::numeric_limits<long double>::digits;
+static_assert(kLongDoubleDigits == 64 || kLongDoubleDigits == 113 || kLongDoubleDigits == 53,
+              "a long double the engine knows");
+constexpr TFloatFormat kLongDoubleFormat = kLongDoubleDigits == 64    ? ffExtended
+                                           : kLongDoubleDigits == 113 ? ffBinary128
+                                                                      : ffDouble;
 
 }  // namespace
 
 std::from_chars_result FromChars(const char* first, const char* last, float& value,
                                  const TOptions& options) {
-    return FromCharsInto<ffSingle>(first, last, value, options);
+    return FromCharsInto<ffSingle>(first, last, value, options).Std();
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, double& value,
                                  const TOptions& options) {
-    return FromCharsInto<ffDouble>(first, last, value, options);
+    return FromCharsInto<ffDouble>(first, last, value, options).Std();
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, long double& value,
                                  const TOptions& options) {
-    constexpr int digits = std::numeric_limits<long double>::digits;
-    constexpr TFloatFormat format = digits == 64    ? ffExtended
-                                    : digits == 113 ? ffBinary128
-                                                    : ffDouble;
-    static_assert(digits == 64 || digits == 113 || digits == 53, "a long double the engine knows");
-    return FromCharsInto<format>(first, last, value, options);
+    return FromCharsInto<kLongDoubleFormat>(first, last, value, options).Std();
+}
+
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 TFailure& failure, const TOptions& options) {
+    const TTypedResult r = FromCharsInto<ffSingle>(first, last, value, options);
+    failure = r.failure;
+    return r.Std();
+}
+
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 TFailure& failure, const TOptions& options) {
+    const TTypedResult r = FromCharsInto<ffDouble>(first, last, value, options);
+    failure = r.failure;
+    return r.Std();
+}
+
+std::from_chars_result FromChars(const char* first, const char* last, long double& value,
+                                 TFailure& failure, const TOptions& options) {
+    const TTypedResult r = FromCharsInto<kLongDoubleFormat>(first, last, value, options);
+    failure = r.failure;
+    return r.Std();
 }
 
 TPattern detail::RoundTextStraight(std::string_view text, TFloatFormat format, TRounding rounding) {
@@ -712,9 +746,7 @@ TPattern detail::RoundTextStraight(std::string_view text, TFloatFormat format, T
 namespace {
 
 TOptions WindowOptions() {
-    TOptions options;
-    options.decimalSeparator = DecimalSeparator;
-    return options;
+    return TOptions{}.withDecimalSeparator(DecimalSeparator);
 }
 
 }  // namespace

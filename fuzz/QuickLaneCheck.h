@@ -38,7 +38,7 @@ inline std::string ScanMismatch(const std::string& text, const floatformats::TOp
 
 // What differs between the typed calls and the pattern call for this text
 // and these options ("" when nothing does). A failed call must leave the
-// value as it was.
+// value as it was; the calls with a failure must tell the pattern call's.
 inline std::string NativeMismatch(const std::string& text, const floatformats::TOptions& options) {
     std::string what;
     const auto check = [&](auto sentinel, floatformats::TFloatFormat format, const char* name) {
@@ -64,6 +64,20 @@ inline std::string NativeMismatch(const std::string& text, const floatformats::T
         if (bits != wanted) {
             what += std::string(" ") + name + ": bits " + std::to_string(bits) + ", not " +
                     std::to_string(wanted);
+        }
+        // Starting from a kind it must overwrite.
+        T told = sentinel;
+        floatformats::TFailure failure = expected.failure == floatformats::fkNone
+                                             ? floatformats::fkOverflow
+                                             : floatformats::fkNone;
+        const std::from_chars_result withFailure =
+            floatformats::FromChars(first, last, told, failure, options);
+        if (withFailure.ptr != typed.ptr || withFailure.ec != typed.ec ||
+            std::memcmp(&told, &value, sizeof told) != 0)
+            what += std::string(" ") + name + ": another result with the failure";
+        if (failure != expected.failure) {
+            what += std::string(" ") + name + ": failure " + std::to_string(failure) + ", not " +
+                    std::to_string(expected.failure);
         }
     };
     check(-7.5f, floatformats::ffSingle, "float");

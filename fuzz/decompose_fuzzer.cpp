@@ -67,8 +67,7 @@ void Check(const std::string& text, std::uint8_t pick) {
         if (c.ok() && c.stored.format() != layout.format)
             Fail("the pattern is of another format", text);
         // Rounded once: the direct result of Convert, by FromChars' own paths.
-        TOptions once = options;
-        once.path = paDirect;
+        const TOptions once = options.withPath(paDirect);
         const TFromCharsResult direct =
             FromChars(text.data(), text.data() + text.size(), layout.format, once);
         if (direct.ptr != r.ptr)

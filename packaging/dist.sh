@@ -4,8 +4,10 @@
 #   dist.sh VERSION OUT-DIR NATIVE-BUILD-DIR ARCH...
 #
 # For each Windows ARCH, floatformats-VERSION-windows-ARCH.zip: the stripped
-# program, README.md, the licence and the manual page as text (CRLF line ends,
-# for Notepad). Then the npm package's tarball, from build-wasm.
+# program, the zip's own README (packaging/windows/README.txt: the top-level
+# README is about the Linux build), the licence and the manual page as text,
+# all with CRLF line ends, for Notepad. Then the npm package's tarball, from
+# build-wasm.
 set -euo pipefail
 version=$1
 out=$2
@@ -27,7 +29,7 @@ for arch in "$@"; do
   dir=$work/$name
   mkdir -p "$dir"
   "$arch-w64-mingw32-strip" -o "$dir/floatformats.exe" "build-windows-$arch/cli/floatformats.exe"
-  cp README.md "$dir/README.md"
+  crlf packaging/windows/README.txt "$dir/README.txt"
   crlf LICENSE "$dir/LICENSE.txt"
   crlf "$work/manual.txt" "$dir/floatformats.txt"
   rm -f "$out/$name.zip"

@@ -1,6 +1,6 @@
 # Installs the build into PREFIX the way the README says (stripped) and checks
 # that everything is in place: the programs and their manual pages, the
-# engine's headers, library and CMake package, the desktop entry, metainfo,
+# engine's headers, library, CMake package and pkg-config file, the desktop entry, metainfo,
 # icons, licence and documentation.
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... -DREADELF=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -30,7 +30,8 @@ foreach(path
     include/floatformats/NumberText.h
     lib/libfloatformats.a
     lib/cmake/FloatFormats/FloatFormatsConfig.cmake
-    lib/cmake/FloatFormats/FloatFormatsConfigVersion.cmake)
+    lib/cmake/FloatFormats/FloatFormatsConfigVersion.cmake
+    lib/pkgconfig/floatformats.pc)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <floatformats/BitFields.h>
@@ -273,6 +275,147 @@ TEST(FromChars, FillsNativeTypesAndLeavesThemOnFailure) {
     comma.rounding = rdDown;
     EXPECT_EQ(FromChars(half.data(), half.data() + 3, f, comma).ec, std::errc());
     EXPECT_EQ(f, std::nextafter(0.1f, 0.0f));
+}
+
+// The failure's kind of FromChars into a float, a double and a long double:
+// the kind the pattern call names, where the error code alone cannot tell.
+TEST(FromChars, NativeTypesTellTheFailure) {
+    struct Case {
+        std::string text;
+        TOptions options;
+        TFailure asFloat;
+        TFailure asDouble;
+    };
+    const TOptions once = TOptions{}.withPath(paDirect);
+    const std::vector<Case> cases = {
+        {"0.1", {}, fkNone, fkNone},
+        {"-1e39", {}, fkOverflow, fkNone},
+        {"1e39", once, fkOverflow, fkNone},
+        {"0x1p200", TOptions{}.withSyntax(syC), fkOverflow, fkNone},
+        {"1e309", {}, fkOverflow, fkOverflow},
+        {"1e4950", {}, fkBeyondExtended, fkBeyondExtended},
+        {"1e4950", once, fkOverflow, fkOverflow},  // beyond extended is the x87 way's alone
+        {"1e5000", {}, fkExponentTooLarge, fkExponentTooLarge},
+        {"x", {}, fkNotANumber, fkNotANumber},
+        {"", {}, fkNotANumber, fkNotANumber},
+        {"inf", {}, fkNotANumber, fkNotANumber},
+    };
+    const auto errorOf = [](TFailure failure) {
+        return failure == fkNone         ? std::errc()
+               : failure == fkNotANumber ? std::errc::invalid_argument
+                                         : std::errc::result_out_of_range;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE('"' + c.text + '"');
+        const char* first = c.text.data();
+        const char* last = first + c.text.size();
+        float f = 7;
+        double d = 7;
+        TFailure floatFailure = fkExponentTooLarge;
+        TFailure doubleFailure = fkExponentTooLarge;
+        EXPECT_EQ(FromChars(first, last, f, floatFailure, c.options).ec, errorOf(c.asFloat));
+        EXPECT_EQ(FromChars(first, last, d, doubleFailure, c.options).ec, errorOf(c.asDouble));
+        EXPECT_EQ(floatFailure, c.asFloat);
+        EXPECT_EQ(doubleFailure, c.asDouble);
+        if (c.asFloat != fkNone) {
+            EXPECT_EQ(f, 7.0f);
+        }
+    }
+    long double ld = 7;
+    TFailure failure = fkNone;
+    const std::string beyond = "1e4950";
+    EXPECT_EQ(FromChars(beyond.data(), beyond.data() + beyond.size(), ld, failure).ec,
+              std::errc::result_out_of_range);
+    EXPECT_EQ(failure, fkBeyondExtended);
+    EXPECT_EQ(ld, 7.0L);
+}
+
+// '/' and ':', the characters next to '0' and '9', end the number wherever
+// they stand among digits that the scanners read eight at a time: in the
+// integer part and in the fraction, in the first and the second block of
+// eight, and at the text's end. FromChars reads the digits before it alone,
+// into a double and into a pattern (by the quick scanner); Convert (by the
+// full one) finds the text not a number there.
+TEST(FromChars, CharactersNextToTheDigitsEndTheNumber) {
+    using namespace floatformats::detail;
+    int texts = 0;
+    for (const std::string run : {"12345678", "12345678901234567890"}) {
+        for (const std::string lead : {"", "-", "0.", "9."}) {
+            for (std::size_t at = 0; at < std::min<std::size_t>(run.size(), 16); ++at) {
+                for (const char neighbour : {'/', ':'}) {
+                    std::string text = lead;
+                    text += run;
+                    const std::size_t stop = lead.size() + at;
+                    text[stop] = neighbour;
+                    SCOPED_TRACE('"' + text + '"');
+                    ++texts;
+                    const char* first = text.data();
+                    const char* last = first + text.size();
+                    const std::string before = text.substr(0, stop);
+                    const bool number = before.find_first_of("0123456789") != std::string::npos;
+
+                    TPlainDecimal plain;
+                    EXPECT_EQ(ScanPlainDecimal(first, last, TOptions{}, plain), number);
+                    if (number) {
+                        EXPECT_EQ(plain.end - first, stop);
+                    }
+                    const TScan scan = ScanPrefix(text, TOptions{});
+                    EXPECT_EQ(scan.failure, number ? fkNone : fkNotANumber);
+                    if (number) {
+                        EXPECT_EQ(scan.end, stop);
+                    }
+
+                    double value = 0;
+                    double wanted = 0;
+                    const std::from_chars_result read = FromChars(first, last, value);
+                    const std::from_chars_result alone =
+                        FromChars(before.data(), before.data() + before.size(), wanted);
+                    EXPECT_EQ(read.ptr - first, number ? stop : 0);
+                    EXPECT_EQ(read.ec, alone.ec);
+                    EXPECT_EQ(value, wanted);
+                    const TFromCharsResult pattern = FromChars(first, last, ffDouble);
+                    EXPECT_EQ(pattern.ptr, read.ptr);
+
+                    const TConversion c = Convert(text, ffDouble);
+                    EXPECT_EQ(c.failure, fkNotANumber);
+                    EXPECT_EQ(c.position, stop);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(texts, 4 * 2 * (8 + 16));
+}
+
+// Each option set by name changes that option alone, from the defaults or
+// from any options; the aggregate in order says the same.
+TEST(Options, SetByNameOneAtATime) {
+    constexpr TOptions defaults;
+    static_assert(TOptions{}.withPath(paDirect).path == paDirect);
+    const TOptions all = {rdUp, syC, ',', paDirect};
+    const TOptions chained =
+        TOptions{}.withRounding(rdUp).withSyntax(syC).withDecimalSeparator(',').withPath(paDirect);
+    const auto fields = [](const TOptions& o) {
+        return std::tuple(o.rounding, o.syntax, o.decimalSeparator, o.path);
+    };
+    EXPECT_EQ(fields(chained), fields(all));
+    // [options, expected]: one field changed, the others kept.
+    const std::vector<std::pair<TOptions, TOptions>> cases = {
+        {defaults.withRounding(rdDown), {rdDown, syWindow, '.', paX87}},
+        {defaults.withSyntax(syC), {rdNearest, syC, '.', paX87}},
+        {defaults.withDecimalSeparator(','), {rdNearest, syWindow, ',', paX87}},
+        {defaults.withPath(paDirect), {rdNearest, syWindow, '.', paDirect}},
+        {all.withRounding(rdNearest), {rdNearest, syC, ',', paDirect}},
+        {all.withSyntax(syWindow), {rdUp, syWindow, ',', paDirect}},
+        {all.withDecimalSeparator('.'), {rdUp, syC, '.', paDirect}},
+        {all.withPath(paX87), {rdUp, syC, ',', paX87}},
+    };
+    for (const auto& [options, expected] : cases)
+        EXPECT_EQ(fields(options), fields(expected));
+    // In a call: rounded once, the tie past 2^53 goes up; the x87 way, down.
+    const std::string tie = "9007199254740993.0000001";
+    double d = 0;
+    FromChars(tie.data(), tie.data() + tie.size(), d, defaults.withPath(paDirect));
+    EXPECT_EQ(d, 9007199254740994.0);
 }
 
 // The value of a 19-digit decimal just below and just above a power of two
@@ -599,10 +742,9 @@ TEST(FromChars, IgnoresTheHardwareRoundingMode) {
     }
     std::fesetround(FE_TONEAREST);
     double tenth = 0;
-    TOptions once;
-    once.path = paDirect;
     const std::string tenthText = "0.1";
-    FromChars(tenthText.data(), tenthText.data() + tenthText.size(), tenth, once);
+    FromChars(tenthText.data(), tenthText.data() + tenthText.size(), tenth,
+              TOptions{}.withPath(paDirect));
     EXPECT_EQ(tenth, 0.1);
     if (modes == 0)
         GTEST_SKIP() << "only rounding to nearest can be set here";

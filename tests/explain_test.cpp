@@ -109,9 +109,8 @@ TEST(Explain, TheDirectResultRoundsOnce) {
         if (conversion.ok()) {
             EXPECT_EQ(twice.pattern, conversion.stored);
         }
-        TOptions once;
-        once.path = paDirect;
-        const TFromCharsResult direct = FromChars(first, last, c.format, once);
+        const TFromCharsResult direct =
+            FromChars(first, last, c.format, TOptions{}.withPath(paDirect));
         EXPECT_EQ(direct.failure, c.direct.empty() ? fkOverflow : fkNone);
         EXPECT_EQ(direct.pattern, conversion.direct);
     }

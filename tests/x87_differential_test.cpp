@@ -106,8 +106,7 @@ int Disagreements(const std::string& text) {
     for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
         if (!x87::Checks(rounding))
             continue;  // this C library reads to nearest only
-        TOptions options;
-        options.rounding = rounding;
+        const TOptions options = TOptions{}.withRounding(rounding);
         for (const TFloatFormat format : x87::NativeFormats()) {
             const char* name = FormatLayout(format).name;
             const x87::Result expected = x87::Convert(text, format, rounding);
@@ -135,8 +134,7 @@ int Disagreements(const std::string& text) {
                 report(rounding, name, "FromChars differs from Convert");
             // Rounded once: the same direct result, by the quick truncation
             // for short texts.
-            TOptions once = options;
-            once.path = paDirect;
+            const TOptions once = options.withPath(paDirect);
             if (format == ffSingle) {  // float and double, both ways
                 for (const TOptions& way : {options, once}) {
                     const std::string mismatch = quick_lane_check::NativeMismatch(text, way);

@@ -2,6 +2,7 @@
 // one text or stored pattern, as the same JSON (index.js parses it).
 #include <emscripten/bind.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -33,16 +34,19 @@ ff::TFloatFormat FormatNamed(const std::string& name) {
 // instead of the window's (index.js maps the option names).
 std::string ConvertJson(const std::string& text, const std::string& format, int rounding,
                         bool cSyntax) {
-    ff::TOptions options;
-    options.rounding = static_cast<ff::TRounding>(rounding & 3);
-    options.syntax = cSyntax ? ff::syC : ff::syWindow;
+    const ff::TOptions options = ff::TOptions{}
+                                     .withRounding(static_cast<ff::TRounding>(rounding & 3))
+                                     .withSyntax(cSyntax ? ff::syC : ff::syWindow);
     return floatformats_cli::ToJson(
         floatformats_cli::ConvertText(text, FormatNamed(format), options), {false, 1});
 }
 
+// An empty format: the pattern's width tells it, as on the command line.
 std::string DecodeJson(const std::string& pattern, const std::string& format, bool littleEndian) {
-    return floatformats_cli::ToJson(
-        floatformats_cli::DecodePattern(pattern, FormatNamed(format), littleEndian), {false, 1});
+    const std::optional<ff::TFloatFormat> chosen =
+        format.empty() ? std::nullopt : std::optional(FormatNamed(format));
+    return floatformats_cli::ToJson(floatformats_cli::DecodePattern(pattern, chosen, littleEndian),
+                                    {false, 1});
 }
 
 }  // namespace

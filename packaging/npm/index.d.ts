@@ -42,7 +42,7 @@ export interface FailedRecord {
     /** "not a number", "exponent too large", "beyond extended", "overflow" or "bad pattern" */
     kind: string;
     reason: string;
-    /** Where the text stops being a number, counted from 0; null for other kinds. */
+    /** "not a number" and "exponent too large": where the text breaks the syntax, counted from 0; null for other kinds. */
     position: number | null;
   };
 }
@@ -69,4 +69,9 @@ export function formats(): FormatName[];
 
 export function convert(text: string, format?: FormatName, options?: ConvertOptions): FloatRecord;
 
+/**
+ * Without a format, the pattern's width tells it: 4, 8, 16, 20 or 32 hexadecimal
+ * digits (or four times as many bits) are half, single, double, extended and
+ * binary128. bfloat16, E5M2 and E4M3 must be named; 8 bits without a format fail.
+ */
 export function decode(pattern: string, format?: FormatName, options?: DecodeOptions): FloatRecord;

@@ -29,7 +29,7 @@ function checkArguments(what, input, format, options, known) {
   if (typeof input !== 'string') {
     throw new TypeError(`floatformats: the ${what} must be a string`);
   }
-  if (!formats().includes(format)) {
+  if (format !== undefined && !formats().includes(format)) {
     throw new RangeError(
       `floatformats: unknown format ${JSON.stringify(format)}; one of ${formats().join(', ')}`);
   }
@@ -84,16 +84,21 @@ function convert(text, format = 'single', options = {}) {
 
 /**
  * Reads a stored pattern: "0x" and hexadecimal digits, or the '0' and '1'
- * characters of the format's width. options.byteOrder 'little' reads
- * hexadecimal bytes in memory order, least significant first.
+ * characters of the format's width. Without a format, the width tells it, as
+ * on the command line: 4, 8, 16, 20 or 32 hexadecimal digits (or four times
+ * as many bits) are half, single, double, extended and binary128; bfloat16,
+ * E5M2 and E4M3 must be named. options.byteOrder 'little' reads hexadecimal
+ * bytes in memory order, least significant first.
  */
-function decode(pattern, format = 'single', options = {}) {
+function decode(pattern, format, options = {}) {
   checkArguments('pattern', pattern, format, options, ['byteOrder']);
   const byteOrder = options.byteOrder === undefined ? 'big' : options.byteOrder;
   if (byteOrder !== 'big' && byteOrder !== 'little') {
     throw new RangeError('floatformats: byteOrder is "big" or "little"');
   }
-  return record(loaded().decodeJson(wellFormed(pattern), format, byteOrder === 'little'));
+  // '' asks the engine to take the format from the pattern's width.
+  return record(loaded().decodeJson(wellFormed(pattern), format === undefined ? '' : format,
+                                    byteOrder === 'little'));
 }
 
 module.exports = { ready, formats, convert, decode };

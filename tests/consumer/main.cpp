@@ -23,9 +23,21 @@ int main() {
     double value = 0;
     ff::FromChars(text.data(), text.data() + 3, value);
     std::printf("%a\n", value);
+    // Rounded once, as std::from_chars rounds: the tie past 2^53 goes up.
+    const std::string tie = "9007199254740993.0000001";
+    ff::FromChars(tie.data(), tie.data() + tie.size(), value,
+                  ff::TOptions{}.withPath(ff::paDirect));
+    std::printf("%a\n", value);
     const ff::TFromCharsResult half =
         ff::FromChars(text.data(), text.data() + 3, ff::ffHalf, {ff::rdTowardZero});
     std::cout << half.pattern.hex() << '\n';
+
+    // Out of range, and the failure's kind says why.
+    const std::string huge = "1e4950";
+    ff::TFailure failure = ff::fkNone;
+    const auto tooLarge = ff::FromChars(huge.data(), huge.data() + huge.size(), single, failure);
+    std::cout << (tooLarge.ec == std::errc::result_out_of_range) << ' '
+              << ff::FailureKindName(failure) << '\n';
 
     const Mode mode = ffSingle;  // the program's own name, untouched
     try {

@@ -52,6 +52,14 @@ const RESULTS = [
   ['decode', ['0x7FC00001'], 'payload', '0x000001'],
   ['decode', ['0x7FF0000000000000', 'double'], 'class', 'infinity'],
   ['decode', ['0x3FFF8000000000000000', 'extended'], 'value', '1'],
+  // Without a format, the width tells it, as on the command line.
+  ['decode', ['0x3C00'], 'format', 'half'],
+  ['decode', ['0011110000000000'], 'value', '1'],
+  ['decode', ['0x3F800000'], 'format', 'single'],
+  ['decode', ['0x3FF0000000000000'], 'format', 'double'],
+  ['decode', ['0x3FFF8000000000000000'], 'format', 'extended'],
+  ['decode', ['0x3FFF0000000000000000000000000000'], 'format', 'binary128'],
+  ['decode', ['0x0000803F', undefined, { byteOrder: 'little' }], 'value', '1'],
 ];
 
 const FAILURES = [
@@ -61,6 +69,8 @@ const FAILURES = [
   ['convert', [''], 'not a number'],
   ['decode', ['0x123'], 'bad pattern'],
   ['decode', ['0101', 'double'], 'bad pattern'],
+  ['decode', ['0x3C'], 'bad pattern'],  // 8 bits: E5M2 or E4M3, which must be named
+  ['decode', ['0x3C000'], 'bad pattern'],
 ];
 
 test('results', async (t) => {
@@ -100,6 +110,7 @@ test('wrong arguments throw', async () => {
   assert.throws(() => floatformats.decode('0x3F800000', 'single', { byteOrder: 'middle' }),
                 RangeError);
   assert.throws(() => floatformats.decode('0x3F800000', 'single', null), TypeError);
+  assert.throws(() => floatformats.decode('0x3C00', ''), RangeError);
 });
 
 test('text that is not UTF-8-clean or very long converts like any other', async () => {
@@ -128,6 +139,25 @@ const SAME_INPUTS = {
            '0x12', 'zz', '01111111100000000000000000000000'],
 };
 
+// The native program's JSON records of the inputs, one per line, less the
+// index.
+function referenceRecords(args, inputs) {
+  let output;
+  try {
+    output = execFileSync(reference, args, { input: inputs.join('\n') + '\n',
+                                             stdio: ['pipe', 'pipe', 'ignore'] });
+  } catch (error) {
+    output = error.stdout;  // status 1: some inputs failed, as intended
+  }
+  const lines = output.toString().split('\n').filter((line) => line);
+  assert.equal(lines.length, inputs.length);
+  return lines.map((line) => {
+    const expected = JSON.parse(line);
+    delete expected.index;
+    return expected;
+  });
+}
+
 test('records match the command line', { skip: !reference && 'no native floatformats given' },
   async (t) => {
     await floatformats.ready;
@@ -135,21 +165,18 @@ test('records match the command line', { skip: !reference && 'no native floatfor
       for (const format of floatformats.formats()) {
         await t.test(`${call}, ${format}`, () => {
           const args = ['--json', '--format', format].concat(call === 'decode' ? ['--decode'] : []);
-          let output;
-          try {
-            output = execFileSync(reference, args, { input: SAME_INPUTS[call].join('\n') + '\n',
-                                                     stdio: ['pipe', 'pipe', 'ignore'] });
-          } catch (error) {
-            output = error.stdout;  // status 1: some inputs failed, as intended
-          }
-          const lines = output.toString().split('\n').filter((line) => line);
-          assert.equal(lines.length, SAME_INPUTS[call].length);
-          lines.forEach((line, i) => {
-            const expected = JSON.parse(line);
-            delete expected.index;
+          referenceRecords(args, SAME_INPUTS[call]).forEach((expected, i) => {
             assert.deepStrictEqual(floatformats[call](SAME_INPUTS[call][i], format), expected);
           });
         });
       }
     }
+    await t.test('decode, the format by the width', () => {
+      const patterns = ['0x3C00', '0x7FC00001', '0x3FF0000000000000', '0x3FFF8000000000000000',
+                        '0x3FFF0000000000000000000000000000', '0x3C', '0x3C000', '0011110000000000',
+                        '01111100'];
+      referenceRecords(['--json', '--decode'], patterns).forEach((expected, i) => {
+        assert.deepStrictEqual(floatformats.decode(patterns[i]), expected);
+      });
+    });
   });

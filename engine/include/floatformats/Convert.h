@@ -6,6 +6,8 @@
 //
 //   float f;
 //   auto [ptr, ec] = ff::FromChars(first, last, f);             // like std::from_chars
+//   ff::TFailure why;
+//   ff::FromChars(first, last, f, why);                         // and the failure's kind
 //
 //   ff::TFromCharsResult r = ff::FromChars(first, last, ff::ffHalf, {ff::rdTowardZero});
 //   if (r.ec == std::errc()) use(r.pattern.low());              // the 16 stored bits
@@ -21,7 +23,7 @@
 // paDirect:
 //
 //   double d;
-//   ff::FromChars(first, last, d, {ff::rdNearest, ff::syC, '.', ff::paDirect});
+//   ff::FromChars(first, last, d, ff::TOptions{}.withPath(ff::paDirect));
 //
 // With paDirect, a value beyond the format is fkOverflow whatever its size
 // (fkBeyondExtended belongs to the x87 way), and binary128 reaches its whole
@@ -86,11 +88,35 @@ enum TPath {
     paDirect,  // text straight to the format, rounded once, as std::from_chars
 };
 
+// The options of a call: all four in order as an aggregate,
+// {rdUp, syC, ',', paDirect}, or any of them by name from the defaults,
+// TOptions{}.withPath(paDirect).withRounding(rdUp).
 struct TOptions {
     TRounding rounding = rdNearest;
     TSyntax syntax = syWindow;
     char decimalSeparator = '.';
     TPath path = paX87;  // FromChars only: Convert gives both results
+
+    constexpr TOptions withRounding(TRounding value) const {
+        TOptions options = *this;
+        options.rounding = value;
+        return options;
+    }
+    constexpr TOptions withSyntax(TSyntax value) const {
+        TOptions options = *this;
+        options.syntax = value;
+        return options;
+    }
+    constexpr TOptions withDecimalSeparator(char value) const {
+        TOptions options = *this;
+        options.decimalSeparator = value;
+        return options;
+    }
+    constexpr TOptions withPath(TPath value) const {
+        TOptions options = *this;
+        options.path = value;
+        return options;
+    }
 };
 
 enum TFailure {
@@ -177,5 +203,19 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
                                  const TOptions& options = {});
 std::from_chars_result FromChars(const char* first, const char* last, long double& value,
                                  const TOptions& options = {});
+
+// The same, and the failure's kind in failure (fkNone when ec is std::errc()):
+// which of fkNotANumber, fkExponentTooLarge, fkBeyondExtended and fkOverflow
+// the error code stands for.
+//
+//   ff::TFailure failure;
+//   auto [ptr, ec] = ff::FromChars(first, last, d, failure);
+//   if (failure == ff::fkBeyondExtended) ...
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 TFailure& failure, const TOptions& options = {});
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 TFailure& failure, const TOptions& options = {});
+std::from_chars_result FromChars(const char* first, const char* last, long double& value,
+                                 TFailure& failure, const TOptions& options = {});
 
 }  // namespace floatformats
