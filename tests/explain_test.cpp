@@ -261,6 +261,24 @@ TEST(Explain, TellsTheIntermediateTheErrorAndTheNeighbours) {
               "0.1000000000000000000013552527156068805425093160010874271392822265625");
 }
 
+// An extended unnormal whose coefficient is all zeros has the value zero, as
+// a zero of its sign does: the same shortest decimal and neighbours.
+TEST(Explain, AnUnnormalOfValueZeroIsExplainedAsAZero) {
+    const TPattern smallest(ffExtended, 1, 0);
+    for (const bool negative : {false, true}) {
+        const std::uint64_t sign = negative ? 0x8000 : 0;
+        for (const std::uint64_t exponent : {0x0001, 0x3FFF, 0x7FFE}) {
+            const TPattern unnormal(ffExtended, 0, sign | exponent);
+            SCOPED_TRACE(unnormal.hex());
+            ASSERT_EQ(unnormal.valueClass(), vcUnnormal);
+            EXPECT_EQ(ExactDecimal(unnormal), negative ? "-0" : "0");
+            EXPECT_EQ(ShortestDecimal(unnormal), negative ? "-0" : "0");
+            EXPECT_EQ(NextUp(unnormal), smallest);
+            EXPECT_EQ(NextDown(unnormal), TPattern(ffExtended, 1, 0x8000));
+        }
+    }
+}
+
 TEST(Explain, ShortensOnlyLongDecimals) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"0.1000000000000000055511151231257827021181583404541015625",
