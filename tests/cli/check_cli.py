@@ -442,6 +442,98 @@ def check_input_output_failures():
     check(result.returncode == 3, "a failed write to standard error: status 3")
 
 
+ALL_FIELDS = ["input", "format", "bits", "sign", "exponent", "coefficient", "hex", "class",
+              "payload", "value", "shortest", "hexfloat", "intermediate", "error", "ulps", "down",
+              "up", "direct"]
+
+# Texts for the schema run, one per line of standard input: successes of every
+# class, underflow, double-rounding midpoints, and every failure kind of a
+# text (a NUL byte, overlong UTF-8 lead bytes and DEL among the bad ones).
+SCHEMA_TEXTS = ["0.1", "-0.1", "0", "-0", "1e-30", "-1e-4940", "1e-4960", "65504", "448", "464",
+                "16777217.0000000000001", "9007199254740993.0000001",
+                "3.4028235677973366e38", "1e39", "-1e39", "-1000", "1e4950",
+                "1.18973149535723176506e4932", "1e5000", "1x", "-", "1\x002", "\xc1\xb1",
+                "1\x7f"]
+SCHEMA_C_TEXTS = ["inf", "-inf", "nan", "-nan(x1)", "0x1.8p3", "0x1p-16500", "0x1p99999"]
+
+
+def format_patterns(name):
+    """Patterns of every class of the format, as hexadecimal: zeros, the
+    smallest subnormal, the largest finite value, infinities and NaNs with a
+    payload (for E4M3: its NaN and its top normal values)."""
+    bits, exponent_bits, fraction_bits, explicit, _ = MODEL_FORMATS[name]
+    sign = 1 << (bits - 1)
+    top = ((1 << exponent_bits) - 1) << (fraction_bits + (1 if explicit else 0))
+    integer = (1 << fraction_bits) if explicit else 0
+    quiet = 1 << (fraction_bits - 1)
+    words = [0, sign, 1, sign | 1, top - 1, sign | (top - 1), top | integer,
+             sign | top | integer, top | integer | quiet | 1, sign | top | integer | 1,
+             top | integer | (quiet - 1)]
+    return ["0x%0*X" % (bits // 4, w) for w in words]
+
+
+# The extended format's invalid encodings: pseudo-infinity, pseudo-NaN,
+# unnormal, pseudo-denormal.
+INVALID_EXTENDED = ["0x7FFF0000000000000000", "0x7FFF0000000000000001", "0x3FFF0000000000000000",
+                    "0x00008000000000000000", "0xFFFF4000000000000000"]
+BAD_PATTERNS = ["0b1", "0x3F80_0000", "0x123", "0x12", "0101", "0x", "0x3DCCCCCG", "", "0X3f800000"]
+
+
+def check_schema_of_every_record():
+    """Every record of a run over every format, direction, path and field, of
+    texts and patterns, successes and failures, validates against the
+    installed schema; and the run does give every field and failure kind."""
+    with open(SCHEMA) as file:
+        validator = jsonschema.Draft202012Validator(json.load(file))
+    fields = ["--fields", ",".join(ALL_FIELDS)]
+    records = []
+    lines = "\n".join(SCHEMA_TEXTS).encode("latin-1") + b"\n"
+    for name in MODEL_FORMATS:
+        for direction in ("nearest", "zero", "down", "up"):
+            for syntax, texts in (("window", lines), ("c", "\n".join(SCHEMA_C_TEXTS).encode())):
+                _, out, _ = run(["--json", "--format", name, "--rounding", direction,
+                                 "--syntax", syntax] + fields, texts)
+                records += json_lines(out)
+        patterns = format_patterns(name) + (INVALID_EXTENDED if name == "extended" else [])
+        _, out, _ = run(["--json", "--decode", "--format", name] + fields,
+                        "\n".join(patterns + BAD_PATTERNS).encode())
+        records += json_lines(out)
+    for order in ("big", "little"):
+        _, out, _ = run(["--json", "--decode", "--byte-order", order] + fields,
+                        "\n".join(BAD_PATTERNS + ["0x0000803F", "0x803F0", "1" * 32]).encode())
+        records += json_lines(out)
+    invalid = [(r.get("input"), r.get("format"), e.json_path, e.message)
+               for r in records for e in validator.iter_errors(r)]
+    check(not invalid, "every record of every format, direction and field (%d) validates "
+          "against the schema: %d do not, %s" % (len(records), len(invalid), invalid[:3]))
+    # The schema stays strict: records that the tool never writes fail.
+    good = next(r for r in records if r["ok"] and r["format"] == "single" and r["input"] == "0.1")
+    bad = next(r for r in records if not r["ok"] and r["failure"]["kind"] == "not a number")
+    refused = [
+        ("a single pattern of 7 digits", dict(good, hex="0x3DCCCCC")),
+        ("a single's neighbour of 16 digits", dict(good, up="0x3FB999999999999A")),
+        ("a value with an exponent", dict(good, value="1e-1")),
+        ("ulps that are no number", dict(good, ulps="-0.2x")),
+        ("a hexfloat in upper case", dict(good, hexfloat="0x1.99999AP-4")),
+        ("an unknown format", dict(good, format="quarter")),
+        ("a success with a failure", dict(good, failure=bad["failure"])),
+        ("a failure with a pattern", dict(bad, hex="0x3DCCCCCD")),
+        ("not a number without its position",
+         dict(bad, failure=dict(bad["failure"], position=None))),
+        ("no format for a text", dict(bad, format=None)),
+    ]
+    accepted = [what for what, record in refused if validator.is_valid(record)]
+    check(validator.is_valid(good) and validator.is_valid(bad) and not accepted,
+          "the schema refuses records the tool never writes: %s" % accepted)
+    unseen = [f for f in ALL_FIELDS + ["input_bytes"]
+              if not any(r.get(f) is not None for r in records)]
+    kinds = {r["failure"]["kind"] for r in records if not r["ok"]}
+    formats = {r.get("format") for r in records}
+    check(not unseen and len(kinds) == 5 and formats == set(MODEL_FORMATS),
+          "the schema run gives every field (%s unseen), failure kind (%s) and format (%s)"
+          % (unseen, sorted(kinds), sorted(map(str, formats))))
+
+
 def check_schema():
     with open(SCHEMA) as file:
         schema = json.load(file)
@@ -463,6 +555,7 @@ check_failures()
 check_usage()
 check_filter()
 check_large_and_hostile_input()
+check_schema_of_every_record()
 check_schema()
 print("%d failure(s)" % len(failures))
 sys.exit(1 if failures else 0)
