@@ -85,7 +85,8 @@ const char* const kFooter =
     "                      nearest, from halfway to the next step up: for single\n"
     "                      340282356779733661637539395458142568448); the record\n"
     "                      keeps \"direct\" where rounding straight is finite\n"
-    "  bad pattern         --decode: not a pattern of the format's width\n"
+    "  bad pattern         --decode: not a pattern, not of the format's width, or\n"
+    "                      '0' and '1' characters with --byte-order little\n"
     "  Underflow is no error: below the smallest subnormal a value becomes zero (or\n"
     "  the smallest subnormal, rounding away from zero), with status 0.\n"
     "\n"
@@ -104,13 +105,6 @@ const char* ErrorText(int error) {
 
 bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-bool IsBitPattern(std::string_view input) {
-    const auto first = input.find_first_not_of(" \t");
-    return first != std::string_view::npos && (input.substr(first).rfind("0x", 0) != 0) &&
-           (input.substr(first).rfind("0X", 0) != 0) &&
-           input.find_first_not_of("01 \t") == std::string_view::npos;
 }
 
 // An argument that starts with '-' and reads as a negative number, not an
@@ -273,13 +267,6 @@ int ConvertLines(const Options& options, LineInput& in, Output& out, Output& err
     for (std::size_t number = 1; !out.failed() && in.ReadLine(line); ++number) {
         if (IsBlankLine(line))
             continue;
-        if (options.decode && options.littleEndian && IsBitPattern(line)) {
-            out.Commit(true);
-            err.buffer() += "floatformats: line " + std::to_string(number) +
-                            ": --byte-order little applies to hexadecimal patterns only\n";
-            err.Commit(true);
-            return kUsageError;
-        }
         allConverted = ConvertOne(options, line, {true, number}, out, err) && allConverted;
     }
     out.Commit(true);
@@ -484,8 +471,7 @@ void ApplyConversionOptions(Arguments& args) {
     args.options.littleEndian = args.byteOrder == "little";
 }
 
-// Options that belong to texts or to --decode only, and argument patterns
-// that --byte-order little cannot read. An error message, or "".
+// Options that belong to texts or to --decode only. An error message, or "".
 std::string CheckCombinations(Arguments& args) {
     const Options& options = args.options;
     if (args.byteOrderOption->count() > 0 && !options.decode)
@@ -494,13 +480,6 @@ std::string CheckCombinations(Arguments& args) {
         return "--rounding and --syntax apply to texts, not to --decode";
     if (!options.decode && !options.format)
         args.options.format = floatformats::ffSingle;
-    if (options.littleEndian) {
-        for (const std::string& input : args.inputs) {
-            if (IsBitPattern(input))
-                return "--byte-order little applies to hexadecimal patterns only: \"" + input +
-                       "\"";
-        }
-    }
     return {};
 }
 

@@ -40,7 +40,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-Record Failure(std::string_view input, TFloatFormat format, std::string kind, std::string reason) {
+Record Failure(std::string_view input, std::optional<TFloatFormat> format, std::string kind,
+               std::string reason) {
     Record record;
     record.input = std::string(input);
     record.format = format;
@@ -227,8 +228,9 @@ private:
     bool Has(Field field) const {
         switch (field) {
             case Field::Input:
-            case Field::Format:
                 return true;
+            case Field::Format:
+                return record_.format.has_value();
             case Field::Intermediate:
                 return HasIntermediate();
             case Field::Error:
@@ -264,7 +266,7 @@ private:
                 value = record_.input;
                 return true;
             case Field::Format:
-                value = FormatName(record_.format);
+                value = FormatName(*record_.format);
                 return true;
             case Field::Bits:
             case Field::Sign:
@@ -454,7 +456,8 @@ namespace {
 struct PatternText {
     bool isHex = false;
     std::string_view digits;
-    std::size_t width = 0;  // in bits
+    std::size_t digitsAt = 0;  // the index of the first digit in the input
+    std::size_t width = 0;     // in bits
 };
 
 PatternText ReadPatternText(std::string_view input) {
@@ -466,17 +469,26 @@ PatternText ReadPatternText(std::string_view input) {
     PatternText text;
     text.isHex = pattern.size() >= 2 && pattern[0] == '0' && (pattern[1] | 0x20) == 'x';
     text.digits = text.isHex ? pattern.substr(2) : pattern;
+    text.digitsAt = static_cast<std::size_t>(text.digits.data() - input.data());
     text.width = text.isHex ? 4 * text.digits.size() : text.digits.size();
     return text;
 }
 
-// Why the text can be no pattern, before its format is known; "" when it
-// can be one. Hexadecimal digits themselves are checked as they are read.
+// Why the text can be no pattern, whatever its format's width; "" when it
+// can be one.
 std::string PatternTextProblem(const PatternText& text, bool littleEndian) {
-    if (!text.isHex &&
-        (text.digits.empty() || text.digits.find_first_not_of("01") != std::string_view::npos))
-        return "a pattern is 0x and hexadecimal digits, or the characters '0' and '1'";
-    if (text.isHex && littleEndian && text.digits.size() % 2 != 0)
+    if (!text.isHex) {
+        if (text.digits.empty() || text.digits.find_first_not_of("01") != std::string_view::npos)
+            return "a pattern is 0x and hexadecimal digits, or the characters '0' and '1'";
+        if (littleEndian)
+            return "--byte-order little applies to hexadecimal patterns only";
+        return {};
+    }
+    const std::size_t bad = text.digits.find_first_not_of("0123456789ABCDEFabcdef");
+    if (bad != std::string_view::npos)
+        return "character " + std::to_string(text.digitsAt + bad + 1) +
+               " is not a hexadecimal digit";
+    if (littleEndian && text.digits.size() % 2 != 0)
         return "a pattern in little-endian byte order has 2 hexadecimal digits per byte";
     return {};
 }
@@ -499,14 +511,11 @@ std::string WrongWidth(const PatternText& text, TFloatFormat format) {
     return message;
 }
 
-// A hexadecimal digit's value, or 16 for any other character.
+// A hexadecimal digit's value.
 unsigned HexDigitValue(char c) {
-    const auto lower = static_cast<char>(c | 0x20);
     if (c >= '0' && c <= '9')
         return static_cast<unsigned>(c - '0');
-    if (lower >= 'a' && lower <= 'f')
-        return static_cast<unsigned>(lower - 'a' + 10);
-    return 16;
+    return static_cast<unsigned>((c | 0x20) - 'a' + 10);
 }
 
 // Hexadecimal digits of bytes in memory order, where the last byte is the
@@ -533,23 +542,20 @@ struct PatternWords {
     }
 };
 
-// The words of a text already checked for its width; false at a character
-// that is no hexadecimal digit.
-bool ReadPatternWords(const PatternText& text, bool littleEndian, PatternWords& words) {
+// The words of a text already checked (see PatternTextProblem) and of the
+// format's width.
+PatternWords ReadPatternWords(const PatternText& text, bool littleEndian) {
+    PatternWords words;
     if (!text.isHex) {
         for (const char bit : text.digits)
             words.Push(static_cast<unsigned>(bit - '0'), 1);
-        return true;
+        return words;
     }
     const std::string ordered =
         littleEndian ? BigEndianDigits(text.digits) : std::string(text.digits);
-    for (const char c : ordered) {
-        const unsigned nibble = HexDigitValue(c);
-        if (nibble == 16)
-            return false;
-        words.Push(nibble, 4);
-    }
-    return true;
+    for (const char c : ordered)
+        words.Push(HexDigitValue(c), 4);
+    return words;
 }
 
 }  // namespace
@@ -557,19 +563,16 @@ bool ReadPatternWords(const PatternText& text, bool littleEndian, PatternWords& 
 Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
                      bool littleEndian) {
     const PatternText text = ReadPatternText(input);
-    const TFloatFormat named = chosen.value_or(floatformats::ffSingle);
+    const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(text.width);
     const std::string problem = PatternTextProblem(text, littleEndian);
     if (!problem.empty())
-        return Failure(input, named, "bad pattern", problem);
-    const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(text.width);
+        return Failure(input, format, "bad pattern", problem);
     if (!format)
-        return Failure(input, named, "bad pattern", NoFormatOfWidth(text));
+        return Failure(input, format, "bad pattern", NoFormatOfWidth(text));
     if (text.width != FormatLayout(*format).bits)
-        return Failure(input, *format, "bad pattern", WrongWidth(text, *format));
+        return Failure(input, format, "bad pattern", WrongWidth(text, *format));
 
-    PatternWords words;
-    if (!ReadPatternWords(text, littleEndian, words))
-        return Failure(input, *format, "bad pattern", "not a hexadecimal digit in the pattern");
+    const PatternWords words = ReadPatternWords(text, littleEndian);
 
     Record record;
     record.input = std::string(input);
@@ -618,7 +621,7 @@ void AppendText(std::string& out, const Record& record, const std::vector<Field>
             const TConversion& c = values.conversion();
             if (c.directOverflows) {
                 out += "beyond the largest ";
-                out += FormatName(record.format);
+                out += FormatName(c.format);
             } else {
                 out += value;
                 out += " = ";

@@ -54,7 +54,9 @@ const std::vector<Field>& DefaultFields();
 // value; otherwise errorKind and reason say why there is none.
 struct Record {
     std::string input;  // as given, without the line ending
-    TFloatFormat format = floatformats::ffSingle;
+    // None for a pattern whose format is not known: none was chosen, and its
+    // width names none.
+    std::optional<TFloatFormat> format;
     bool decoded = false;  // from --decode: a pattern, not a text
     bool ok = false;
 
@@ -81,8 +83,9 @@ Record ConvertText(std::string_view text, TFloatFormat format,
 // Reads a stored pattern: "0x" and hexadecimal digits (2 per byte), or '0'
 // and '1' characters, of the format's width, with spaces and tabs around.
 // With littleEndian, hexadecimal digits give the bytes in memory order,
-// least significant byte first. Without a format, the width picks it (see
-// FormatOfWidth).
+// least significant byte first, and '0' and '1' characters are a bad
+// pattern. Without a format, the width picks it (see FormatOfWidth); a bad
+// pattern whose width picks none has no format.
 Record DecodePattern(std::string_view pattern, std::optional<TFloatFormat> format,
                      bool littleEndian);
 

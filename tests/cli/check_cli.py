@@ -123,6 +123,11 @@ FAILURES = [
     (["--decode", "0x12"], "bad pattern", "argument 1", "needs --e5m2 or --e4m3"),
     (["--decode", "0101"], "bad pattern", "argument 1", "no format is 4 characters"),
     (["1e5000"], "exponent too large", "argument 1", "1e5000"),
+    (["--decode", "0x3F80_0000"], "bad pattern", "argument 1", "character 7 is not a hexadecimal"),
+    (["--decode", "--double", "0x3FF0 0000 0000 0000"], "bad pattern", "argument 1",
+     "character 7 is not a hexadecimal"),
+    (["--decode", "--byte-order", "little", "0" * 32], "bad pattern", "argument 1",
+     "--byte-order little applies to hexadecimal patterns only"),
     (["--syntax=c", "0x1p"], "not a number", "argument 1", "from character 4 on ('p')"),
 ]
 
@@ -152,7 +157,6 @@ USAGE_ERRORS = [
     ["--syntax", "fortran", "1"],
     ["--fields", "hex,colour", "1"],
     ["--fields", "", "1"],
-    ["--decode", "--byte-order", "little", "0" * 32],
     ["--decode", "--rounding", "up", "0x3F800000"],
 ]
 
@@ -169,8 +173,6 @@ def check_usage():
                                            "exponent too large", "3  reading or writing failed",
                                            "record.schema.json", "intermediate", "E4M3")),
           "--help describes the options, fields, records, errors and exit status")
-    status, _, err = run(["--decode", "--byte-order", "little"], b"0x0000803F\n" + b"1" * 32 + b"\n")
-    check(status == 2 and "line 2" in err, "a bit pattern on a line with --byte-order little")
     status, out, _ = run(["--version"])
     check(status == 0 and out.startswith("floatformats "), "--version: " + out.strip())
 
@@ -385,6 +387,46 @@ def check_every_format_and_direction():
               "--format %s names the format and gives %d bits" % (name.upper(), width))
 
 
+# (arguments, patterns, the format of each record): a bad pattern names the
+# chosen format, or the one its width picks, and none where neither is known.
+PATTERN_FORMATS = [
+    ([], ["0b1", "0x123", "0x3F80_0000", "0x", "0x3DCCCCCG", "0x12"],
+     [None, None, None, None, "single", None]),
+    (["--double"], ["0b1", "0x123"], ["double", "double"]),
+    (["--byte-order", "little"], ["0x803F0", "1" * 32, "0x0000803F"], [None, "single", "single"]),
+]
+
+
+def check_bad_pattern_formats():
+    for args, patterns, formats in PATTERN_FORMATS:
+        status, out, _ = run(["--json", "--decode", "--fields", "format"] + args + patterns)
+        records = json_lines(out)
+        check(status == 1 and [r["format"] for r in records] == formats,
+              "%s: the formats of bad patterns: %s" % (" ".join(args + patterns),
+                                                       [r["format"] for r in records]))
+    status, out, _ = run(["--decode", "0b1"])
+    check(status == 1 and out == "input:       0b1\nfailure:     format error: bad pattern\n\n",
+          "a text record of a pattern of no known format has no format line: " + repr(out))
+
+
+def check_decode_stream_goes_on():
+    # A line that the options cannot apply to fails alone; the lines after it
+    # are read.
+    lines = b"0xCDCCCC3D\n00111100000000000000000000000000\n0x0000803F\n"
+    status, out, err = run(["--decode", "--byte-order", "little", "--fields", "hex"], lines)
+    check(status == 1 and out == "0x3DCCCCCD\nformat error\n0x3F800000\n"
+          and err == "floatformats: line 2: \"00111100000000000000000000000000\": "
+          "--byte-order little applies to hexadecimal patterns only\n",
+          "a bit pattern with --byte-order little fails its line, and the stream goes on: %d %r %r"
+          % (status, out, err))
+    status, out, _ = run(["--json", "--decode", "--byte-order", "little", "--fields", "hex"], lines)
+    records = json_lines(out)
+    check(status == 1 and [r["ok"] for r in records] == [True, False, True]
+          and records[1]["failure"]["kind"] == "bad pattern"
+          and "applies to hexadecimal patterns only" in records[1]["failure"]["reason"],
+          "its JSON record is a bad pattern with the reason")
+
+
 def check_decode_width():
     cases = [("0x3C00", "half", "1"), ("0x3F800000", "single", "1"),
              ("0x3FF0000000000000", "double", "1"),
@@ -529,9 +571,9 @@ def check_schema_of_every_record():
               if not any(r.get(f) is not None for r in records)]
     kinds = {r["failure"]["kind"] for r in records if not r["ok"]}
     formats = {r.get("format") for r in records}
-    check(not unseen and len(kinds) == 5 and formats == set(MODEL_FORMATS),
-          "the schema run gives every field (%s unseen), failure kind (%s) and format (%s)"
-          % (unseen, sorted(kinds), sorted(map(str, formats))))
+    check(not unseen and len(kinds) == 5 and formats == set(MODEL_FORMATS) | {None},
+          "the schema run gives every field (%s unseen), failure kind (%s) and format (%s), "
+          "and patterns of no known format" % (unseen, sorted(kinds), sorted(map(str, formats))))
 
 
 def check_schema():
@@ -550,6 +592,8 @@ check_blank_lines_and_tabs()
 check_fields()
 check_every_format_and_direction()
 check_decode_width()
+check_bad_pattern_formats()
+check_decode_stream_goes_on()
 check_input_output_failures()
 check_failures()
 check_usage()
