@@ -26,8 +26,9 @@ const char* const kDescription =
     "--fields chooses other values. With no TEXT it reads standard input, one text per line; "
     "blank lines are skipped and counted. Spaces and tabs around a text are ignored. A text has "
     "the window's syntax: an optional sign, digits with an optional '.', an optional exponent "
-    "(e or E, optional sign, digits); for example 0.1, -.5, 2.5e3 or 1E-45. Exponent digits "
-    "stop at 4999: 1e4999 is beyond the extended range, 1e5000 is not a number.";
+    "(e or E, optional sign, digits); for example 0.1, -.5, 2.5e3 or 1E-45. Exponents run "
+    "from -4999 to 4999: 1e4999 is beyond the extended range, and 1e5000 fails as exponent too "
+    "large.";
 
 const char* const kFooter =
     "Formats:\n"
@@ -78,7 +79,7 @@ const char* const kFooter =
     "\n"
     "Errors:\n"
     "  not a number        the text breaks the syntax, or is empty\n"
-    "  exponent too large  a digit left after the exponent reached 500 (1e5000)\n"
+    "  exponent too large  the exponent is beyond -4999 to 4999 (1e5000)\n"
     "  beyond extended     beyond the extended range, about 1.19e4932 (1e4999)\n"
     "  overflow            beyond the format's largest finite value: rounded to the\n"
     "                      format's precision it passes the largest value (to\n"

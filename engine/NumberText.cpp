@@ -387,7 +387,7 @@ std::string DescribeCharacter(unsigned char c) {
 // Why a text is not a number, from where the grammar broke.
 std::string NotANumberReason(const TScan& scan, std::string_view text) {
     if (scan.failure == fkExponentTooLarge)
-        return "not a number: the exponent is too large";
+        return "the exponent is too large: exponents run from -4999 to 4999";
     const std::size_t at = scan.position;
     if (at >= text.size()) {
         return text.find_first_not_of(' ') == std::string_view::npos
@@ -436,18 +436,20 @@ std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negativ
                                  ? PowerOfTwoMultiple((std::uint64_t{1} << p) - 1, top - (p - 1))
                                  : "2^" + std::to_string(layout.bias() + 1);
     const std::string head = "beyond the largest " + name + ": ";
+    // The limits are magnitudes: a negative value passes them below zero.
+    const std::string is = negative ? "is in magnitude " : "is ";
     if (rounding == rdNearest) {
         // E4M3's largest value has an even significand, so it takes the tie.
-        return head + "rounded to the 80-bit intermediate, it is " +
+        return head + "rounded to the 80-bit intermediate, it " + is +
                (nanOnly ? "above " : "at least ") + ShortenedDecimal(OverflowThreshold(format)) +
                ", halfway between the largest " + name + ", " + largest + ", and " + step;
     }
     const std::string how =
-        std::string("rounded ") + DirectionWords(rounding) + ", the 80-bit intermediate ";
+        std::string("rounded ") + DirectionWords(rounding) + ", the 80-bit intermediate " + is;
     if (detail::TowardZero(rounding, negative))
-        return head + how + "is at least " + step + ", the step above the largest " + name + ", " +
+        return head + how + "at least " + step + ", the step above the largest " + name + ", " +
                largest;
-    return head + how + "is beyond the largest " + name + ", " + largest;
+    return head + how + "beyond the largest " + name + ", " + largest;
 }
 
 }  // namespace

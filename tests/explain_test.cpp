@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <floatformats/BitFields.h>
@@ -128,7 +129,7 @@ TEST(Explain, SaysWhyATextFails) {
         {"--1", "not a number from character 2 on ('-')"},
         {"\t12", "not a number from character 1 on (code 9)"},
         {"1 2", "not a number from character 3 on ('2')"},
-        {"1e5000", "not a number: the exponent is too large"},
+        {"1e5000", "the exponent is too large: exponents run from -4999 to 4999"},
         {"1e4950", "beyond the extended range, about 1.19e4932"},
         {"3.4028236e38",
          "beyond the largest single: rounded to the 80-bit intermediate, it is at least "
@@ -137,6 +138,28 @@ TEST(Explain, SaysWhyATextFails) {
     };
     for (const auto& [text, reason] : single) {
         EXPECT_EQ(Convert(text, ffSingle).reason, reason) << '"' << text << '"';
+    }
+    // A negative value overflows in magnitude, in every direction.
+    const std::vector<std::tuple<std::string, TFloatFormat, TRounding, std::string>> negative = {
+        {"-3.4028236e38", ffSingle, rdNearest,
+         "beyond the largest single: rounded to the 80-bit intermediate, it is in magnitude at "
+         "least 340282356779733661637539395458142568448, halfway between the largest single, "
+         "3.4028235e38, and 2^128"},
+        {"-1000", ffE4M3, rdNearest,
+         "beyond the largest E4M3: rounded to the 80-bit intermediate, it is in magnitude above "
+         "464, halfway between the largest E4M3, 448, and 480"},
+        {"-1e39", ffSingle, rdDown,
+         "beyond the largest single: rounded down, the 80-bit intermediate is in magnitude beyond "
+         "the largest single, 3.4028235e38"},
+        {"-1e39", ffSingle, rdUp,
+         "beyond the largest single: rounded up, the 80-bit intermediate is in magnitude at least "
+         "2^128, the step above the largest single, 3.4028235e38"},
+        {"1e39", ffSingle, rdUp,
+         "beyond the largest single: rounded up, the 80-bit intermediate is beyond the largest "
+         "single, 3.4028235e38"},
+    };
+    for (const auto& [text, format, rounding, reason] : negative) {
+        EXPECT_EQ(Convert(text, format, {rounding}).reason, reason) << '"' << text << '"';
     }
     EXPECT_EQ(Convert("1e39", ffDouble).reason, "");
     EXPECT_EQ(Convert("1e309", ffDouble).reason,

@@ -122,7 +122,10 @@ FAILURES = [
     (["--decode", "0x123"], "bad pattern", "argument 1", "no format is 3 hexadecimal digits"),
     (["--decode", "0x12"], "bad pattern", "argument 1", "needs --e5m2 or --e4m3"),
     (["--decode", "0101"], "bad pattern", "argument 1", "no format is 4 characters"),
-    (["1e5000"], "exponent too large", "argument 1", "1e5000"),
+    (["1e5000"], "exponent too large", "argument 1", "exponents run from -4999 to 4999"),
+    (["--e4m3", "--", "-1000"], "overflow", "argument 1", "it is in magnitude above 464"),
+    (["--rounding", "down", "-1e39"], "overflow", "argument 1",
+     "the 80-bit intermediate is in magnitude beyond the largest single"),
     (["--decode", "0x3F80_0000"], "bad pattern", "argument 1", "character 7 is not a hexadecimal"),
     (["--decode", "--double", "0x3FF0 0000 0000 0000"], "bad pattern", "argument 1",
      "character 7 is not a hexadecimal"),
@@ -137,8 +140,10 @@ def check_failures():
         status, out, err = run(["--json"] + args)
         records = json_lines(out)
         failed = [r for r in records if not r["ok"]]
-        check(status == 1 and len(records) == len([a for a in args if not a.startswith("-")
-                                                   and a not in ("little",)])
+        # The inputs: neither options nor their values.
+        inputs = [a for i, a in enumerate(args) if not a.startswith("--")
+                  and (i == 0 or args[i - 1] not in ("--byte-order", "--rounding"))]
+        check(status == 1 and len(records) == len(inputs)
               and failed and failed[0]["failure"]["kind"] == kind
               and (reason in failed[0]["failure"]["reason"] or reason in failed[0]["input"])
               and where in err and (reason in err),
@@ -159,6 +164,22 @@ USAGE_ERRORS = [
     ["--fields", "", "1"],
     ["--decode", "--rounding", "up", "0x3F800000"],
 ]
+
+
+def check_exponent_words():
+    # --help and the README call 1e5000 what its record does.
+    _, out, _ = run(["--json", "1e5000"])
+    kind = json_lines(out)[0]["failure"]["kind"]
+    _, help_text, _ = run(["--help"])
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                           "README.md")) as file:
+        readme = file.read()
+    for name, text in (("--help", help_text), ("README.md", readme)):
+        text = " ".join(text.split())
+        around = [text[max(0, i - 70):i + 70] for i in range(len(text))
+                  if text.startswith("1e5000", i)]
+        wrong = [a for a in around if kind not in a or "not a number" in a]
+        check(around and not wrong, "%s calls 1e5000 %s: %s" % (name, kind, wrong))
 
 
 def check_usage():
@@ -597,6 +618,7 @@ check_decode_stream_goes_on()
 check_input_output_failures()
 check_failures()
 check_usage()
+check_exponent_words()
 check_filter()
 check_large_and_hostile_input()
 check_schema_of_every_record()

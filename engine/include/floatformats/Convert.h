@@ -29,7 +29,8 @@
 //
 // Syntaxes (the space is the only blank in both):
 //   syWindow  the window's grammar, as NumberText.h shows it: "12", "-.5",
-//             "1e", "2.5E+3", " 7 "; exponents stop at 500 (see there).
+//             "1e", "2.5E+3", " 7 "; exponents run from -4999 to 4999 (see
+//             there).
 //   syC       as C's strtod reads text, less locale: all of syWindow except
 //             the lone separator (".", "-."), and an exponent mark needs
 //             digits; also hexadecimal significands with a binary exponent
@@ -40,7 +41,7 @@
 //
 // Failures:
 //   fkNotANumber        "", "-", "1-2", "1,5" (syWindow), "\t1"
-//   fkExponentTooLarge  "1e5000", "0e5000" (syWindow: a digit left after 500)
+//   fkExponentTooLarge  "1e5000", "0e-5000" (syWindow: beyond -4999 to 4999)
 //   fkBeyondExtended    "1e4950": the value is beyond the extended range
 //   fkOverflow          "1e39" as single: beyond the format's largest value
 // Underflow is not a failure: "1e-46" as single is +0, and in rdUp it is
@@ -96,7 +97,7 @@ struct TOptions {
 enum TFailure {
     fkNone,
     fkNotANumber,        // the text breaks the grammar
-    fkExponentTooLarge,  // syWindow: a digit is left after the exponent reached 500
+    fkExponentTooLarge,  // syWindow: the exponent is beyond -4999 to 4999
     fkBeyondExtended,    // the value is beyond the extended range
     fkOverflow,          // the value is beyond the format's largest finite value
 };
