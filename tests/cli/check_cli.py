@@ -75,6 +75,11 @@ CONVERSIONS = [
     (["--decode", " \t0x3F800000 "], "value", "1"),
     (["--decode", "0x3DCCCCCD"], "value", "0.100000001490116119384765625"),
     (["--decode", "--byte-order", "little", "0xCDCCCC3D"], "hex", "0x3DCCCCCD"),
+    # An upper-case 0X, and lower-case digits, read alike.
+    (["--decode", "0X3F800000"], "value", "1"),
+    (["--decode", "0X3dcccccd"], "hex", "0x3DCCCCCD"),
+    (["--decode", "--byte-order", "little", "0XCDCCCC3D"], "hex", "0x3DCCCCCD"),
+    (["--decode", "--double", " 0X3FF0000000000000\t"], "value", "1"),
     (["--decode", "0" * 31 + "1"], "class", "subnormal"),
     (["--decode", "0x7FC00001"], "class", "quiet NaN"),
     (["--decode", "0x7FC00001"], "payload", "0x000001"),
@@ -414,7 +419,7 @@ PATTERN_FORMATS = [
     ([], ["0b1", "0x123", "0x3F80_0000", "0x", "0x3DCCCCCG", "0x12"],
      [None, None, None, None, "single", None]),
     (["--double"], ["0b1", "0x123"], ["double", "double"]),
-    (["--byte-order", "little"], ["0x803F0", "1" * 32, "0x0000803F"], [None, "single", "single"]),
+    (["--byte-order", "little"], ["0x803F0", "1" * 32, "0X0000803F"], [None, "single", "single"]),
 ]
 
 
