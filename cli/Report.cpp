@@ -111,9 +111,9 @@ std::size_t Utf8SequenceLength(std::string_view s) {
     return length;
 }
 
-// A JSON string of `text`: quotes, backslashes and control characters
-// escaped, and each byte that starts no well-formed UTF-8 sequence written
-// as U+FFFD. Returns false when some byte was replaced.
+// A JSON string of `text`: quotes, backslashes, control characters and DEL
+// escaped (DEL is a control character as well), and each byte that starts no well-formed UTF-8
+// sequence written as U+FFFD. Returns false when some byte was replaced.
 bool AppendJsonString(std::string& out, std::string_view text) {
     bool wellFormed = true;
     out += '"';
@@ -123,7 +123,7 @@ bool AppendJsonString(std::string& out, std::string_view text) {
         std::size_t j = i;
         while (j < text.size()) {
             const auto c = static_cast<unsigned char>(text[j]);
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x7F)
                 break;
             ++j;
         }
@@ -132,7 +132,7 @@ bool AppendJsonString(std::string& out, std::string_view text) {
         if (i == text.size())
             break;
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
+        if (c > 0x7F) {
             const std::size_t length = Utf8SequenceLength(text.substr(i));
             if (length == 0) {
                 out += "\xEF\xBF\xBD";  // U+FFFD

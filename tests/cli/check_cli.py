@@ -237,6 +237,37 @@ def check_filter():
           and "line 3" in pipeline.stderr, "a shell pipeline: " + repr(pipeline.stdout))
 
 
+# (a line's bytes, its JSON input, its input_bytes, its shown text): bytes
+# that start no UTF-8 sequence (overlong lead bytes C0 and C1, a surrogate)
+# are U+FFFD in JSON with input_bytes beside them; control characters and
+# DEL are escaped in JSON and in text; text shows every byte past ASCII as \xNN.
+ESCAPES = [
+    (b"\xc1\xb1", "\ufffd\ufffd", "C1B1", "\\xC1\\xB1"),
+    (b"\xc0\x80", "\ufffd\ufffd", "C080", "\\xC0\\x80"),
+    (b"\xed\xa0\x801", "\ufffd\ufffd\ufffd1", "EDA08031", "\\xED\\xA0\\x801"),
+    (b"1\x7f", "1\x7f", None, "1\\x7F"),
+    (b"\x7f\x1b[2J", "\x7f\x1b[2J", None, "\\x7F\\x1B[2J"),
+    (b"\xe2\x82\xac1", "\u20ac1", None, "\\xE2\\x82\\xAC1"),
+]
+
+
+def check_escaping():
+    for line, json_input, input_bytes, shown in ESCAPES:
+        result = subprocess.run([PROGRAM, "--json", "--fields", "input"], input=line + b"\n",
+                                capture_output=True, timeout=60)
+        record = json_lines(result.stdout.decode("utf-8"))[0]
+        json_records.append(record)
+        raw = result.stdout
+        check(record["input"] == json_input and record.get("input_bytes") == input_bytes
+              and not any(b < 0x20 or b == 0x7F for b in raw[:-1])
+              and b"\xc0" not in raw and b"\xc1" not in raw,
+              "JSON of %r: %r, input_bytes %r, control characters and DEL escaped: %r"
+              % (line, json_input, input_bytes, raw))
+        status, out, err = run([], line + b"\n")
+        check(status == 1 and ("input:       %s\n" % shown) in out and ('"%s"' % shown) in err,
+              "text of %r shows %s: %r" % (line, shown, out))
+
+
 def check_large_and_hostile_input():
     # 10 MB on one line: a tie of the extended format, a long run of zeros,
     # and a final 1 that breaks the tie upwards.
@@ -625,6 +656,7 @@ check_failures()
 check_usage()
 check_exponent_words()
 check_filter()
+check_escaping()
 check_large_and_hostile_input()
 check_schema_of_every_record()
 check_schema()
