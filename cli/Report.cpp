@@ -322,10 +322,12 @@ private:
         return true;
     }
 
+    // Rounded once (paDirect), the stored value never takes the intermediate.
     bool HasIntermediate() const {
         const TFailure f = record_.conversion.failure;
-        return !record_.decoded && f != floatformats::fkNotANumber &&
-               f != floatformats::fkExponentTooLarge && f != floatformats::fkBeyondExtended;
+        return !record_.decoded && record_.conversion.options.path == floatformats::paX87 &&
+               f != floatformats::fkNotANumber && f != floatformats::fkExponentTooLarge &&
+               f != floatformats::fkBeyondExtended;
     }
     bool HasError() const {
         return record_.ok && !record_.decoded && record_.conversion.hasDecimal &&

@@ -74,9 +74,9 @@ struct Record {
 
 // Converts a text, as an x87 unit does: to the extended format, then to
 // `format` (for extended, the first step only), both in the options'
-// rounding direction. Spaces and tabs around the text are blanks. With
-// storedOnly, a text that converts gives its stored pattern only, which is
-// faster: the record then has no intermediate, error or direct rounding.
+// rounding direction; with the path paDirect, once, straight to `format`. Spaces and tabs around
+// the text are blanks. With storedOnly, a text that converts gives its stored pattern only, which
+// is faster: the record then has no intermediate, error or direct rounding.
 Record ConvertText(std::string_view text, TFloatFormat format,
                    const floatformats::TOptions& options = {}, bool storedOnly = false);
 

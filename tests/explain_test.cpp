@@ -115,8 +115,19 @@ TEST(Explain, TheDirectResultRoundsOnce) {
         const TFromCharsResult direct = FromChars(first, last, c.format, once);
         EXPECT_EQ(direct.failure, c.direct.empty() ? fkOverflow : fkNone);
         EXPECT_EQ(direct.pattern, conversion.direct);
+        // Convert rounding once stores the direct result, and fails only where
+        // that overflows.
+        const TConversion roundedOnce = Convert(c.text, c.format, once);
+        EXPECT_EQ(roundedOnce.failure, direct.failure);
+        EXPECT_EQ(roundedOnce.stored, conversion.direct);
+        EXPECT_EQ(roundedOnce.direct, conversion.direct);
+        EXPECT_FALSE(roundedOnce.roundedDifferently());
+        EXPECT_EQ(roundedOnce.reason.empty(), roundedOnce.ok());
     }
     EXPECT_EQ(Convert("1x", ffSingle).failure, fkNotANumber);
+    EXPECT_EQ(Convert("1x", ffSingle, {rdNearest, syWindow, '.', paDirect}).failure, fkNotANumber);
+    EXPECT_EQ(Convert("1e5000", ffBinary128, {rdNearest, syWindow, '.', paDirect}).failure,
+              fkExponentTooLarge);
 }
 
 TEST(Explain, SaysWhyATextFails) {
@@ -139,27 +150,46 @@ TEST(Explain, SaysWhyATextFails) {
     for (const auto& [text, reason] : single) {
         EXPECT_EQ(Convert(text, ffSingle).reason, reason) << '"' << text << '"';
     }
-    // A negative value overflows in magnitude, in every direction.
-    const std::vector<std::tuple<std::string, TFloatFormat, TRounding, std::string>> negative = {
-        {"-3.4028236e38", ffSingle, rdNearest,
-         "beyond the largest single: rounded to the 80-bit intermediate, it is in magnitude at "
-         "least 340282356779733661637539395458142568448, halfway between the largest single, "
-         "3.4028235e38, and 2^128"},
-        {"-1000", ffE4M3, rdNearest,
-         "beyond the largest E4M3: rounded to the 80-bit intermediate, it is in magnitude above "
-         "464, halfway between the largest E4M3, 448, and 480"},
-        {"-1e39", ffSingle, rdDown,
-         "beyond the largest single: rounded down, the 80-bit intermediate is in magnitude beyond "
-         "the largest single, 3.4028235e38"},
-        {"-1e39", ffSingle, rdUp,
-         "beyond the largest single: rounded up, the 80-bit intermediate is in magnitude at least "
-         "2^128, the step above the largest single, 3.4028235e38"},
-        {"1e39", ffSingle, rdUp,
-         "beyond the largest single: rounded up, the 80-bit intermediate is beyond the largest "
-         "single, 3.4028235e38"},
-    };
-    for (const auto& [text, format, rounding, reason] : negative) {
-        EXPECT_EQ(Convert(text, format, {rounding}).reason, reason) << '"' << text << '"';
+    // A negative value overflows in magnitude, in every direction; rounded
+    // once, the text itself passes the limit.
+    const std::vector<std::tuple<std::string, TFloatFormat, TRounding, TPath, std::string>>
+        overflows = {
+            {"-3.4028236e38", ffSingle, rdNearest, paX87,
+             "beyond the largest single: rounded to the 80-bit intermediate, it is in magnitude at "
+             "least 340282356779733661637539395458142568448, halfway between the largest single, "
+             "3.4028235e38, and 2^128"},
+            {"-1000", ffE4M3, rdNearest, paX87,
+             "beyond the largest E4M3: rounded to the 80-bit intermediate, it is in magnitude "
+             "above "
+             "464, halfway between the largest E4M3, 448, and 480"},
+            {"-1e39", ffSingle, rdDown, paX87,
+             "beyond the largest single: rounded down, the 80-bit intermediate is in magnitude "
+             "beyond "
+             "the largest single, 3.4028235e38"},
+            {"-1e39", ffSingle, rdUp, paX87,
+             "beyond the largest single: rounded up, the 80-bit intermediate is in magnitude at "
+             "least "
+             "2^128, the step above the largest single, 3.4028235e38"},
+            {"1e39", ffSingle, rdUp, paX87,
+             "beyond the largest single: rounded up, the 80-bit intermediate is beyond the largest "
+             "single, 3.4028235e38"},
+            {"1e4950", ffSingle, rdNearest, paDirect,
+             "beyond the largest single: the text is at least "
+             "340282356779733661637539395458142568448, halfway between the largest single, "
+             "3.4028235e38, and 2^128"},
+            {"-1000", ffE4M3, rdNearest, paDirect,
+             "beyond the largest E4M3: the text is in magnitude above 464, halfway between the "
+             "largest E4M3, 448, and 480"},
+            {"1e39", ffSingle, rdTowardZero, paDirect,
+             "beyond the largest single: the text is at least 2^128, the step above the largest "
+             "single, 3.4028235e38"},
+            {"-1e39", ffSingle, rdDown, paDirect,
+             "beyond the largest single: the text is in magnitude beyond the largest single, "
+             "3.4028235e38"},
+        };
+    for (const auto& [text, format, rounding, path, reason] : overflows) {
+        EXPECT_EQ(Convert(text, format, {rounding, syWindow, '.', path}).reason, reason)
+            << '"' << text << "\" path " << path;
     }
     EXPECT_EQ(Convert("1e39", ffDouble).reason, "");
     EXPECT_EQ(Convert("1e309", ffDouble).reason,

@@ -64,6 +64,13 @@ CONVERSIONS = [
     (["  12 "], "value", "12"),
     (["-2.5"], "value", "-2.5"),
     (["--", "-.5"], "value", "-0.5"),
+    # Rounded once: binary128's own precision and subnormals, and the top of
+    # its range, beyond the extended format's.
+    (["--binary128", "--path", "direct", "0.1"], "hex", "0x3FFB999999999999999999999999999A"),
+    (["--binary128", "--path", "direct", "1e-4960"], "hex", "0x00000000000000000000000000025B44"),
+    (["--binary128", "--path", "direct", "1.18973149535723176506e4932"], "hex",
+     "0x7FFEFFFFFFFFFFFFFFFF33822DF9E42E"),
+    (["--path", "direct", "16777217.0000000000001"], "direct", None),
     (["-.5"], "value", "-0.5"),
     (["\t-2.5\t "], "value", "-2.5"),
     (["--syntax", "c", "0x1.8p3"], "value", "12"),
@@ -129,6 +136,10 @@ FAILURES = [
     (["--decode", "0101"], "bad pattern", "argument 1", "no format is 4 characters"),
     (["1e5000"], "exponent too large", "argument 1", "exponents run from -4999 to 4999"),
     (["--e4m3", "--", "-1000"], "overflow", "argument 1", "it is in magnitude above 464"),
+    (["--e4m3", "--path", "direct", "-1000"], "overflow", "argument 1",
+     "the text is in magnitude above 464"),
+    (["--path", "direct", "1e4950"], "overflow", "argument 1",
+     "the text is at least 340282356779733661637539395458142568448"),
     (["--rounding", "down", "-1e39"], "overflow", "argument 1",
      "the 80-bit intermediate is in magnitude beyond the largest single"),
     (["--decode", "0x3F80_0000"], "bad pattern", "argument 1", "character 7 is not a hexadecimal"),
@@ -147,7 +158,7 @@ def check_failures():
         failed = [r for r in records if not r["ok"]]
         # The inputs: neither options nor their values.
         inputs = [a for i, a in enumerate(args) if not a.startswith("--")
-                  and (i == 0 or args[i - 1] not in ("--byte-order", "--rounding"))]
+                  and (i == 0 or args[i - 1] not in ("--byte-order", "--rounding", "--path"))]
         check(status == 1 and len(records) == len(inputs)
               and failed and failed[0]["failure"]["kind"] == kind
               and (reason in failed[0]["failure"]["reason"] or reason in failed[0]["input"])
@@ -168,6 +179,8 @@ USAGE_ERRORS = [
     ["--fields", "hex,colour", "1"],
     ["--fields", "", "1"],
     ["--decode", "--rounding", "up", "0x3F800000"],
+    ["--decode", "--path", "direct", "0x3F800000"],
+    ["--path", "once", "1"],
 ]
 
 
@@ -197,7 +210,8 @@ def check_usage():
           and all(word in out for word in ("--fields", "--rounding", "--syntax", "JSON records",
                                            "\"failure\"", "bad pattern", "beyond extended",
                                            "exponent too large", "3  reading or writing failed",
-                                           "record.schema.json", "intermediate", "E4M3")),
+                                           "record.schema.json", "intermediate", "E4M3",
+                                           "--path", "binary128's whole range")),
           "--help describes the options, fields, records, errors and exit status")
     status, out, _ = run(["--version"])
     check(status == 0 and out.startswith("floatformats "), "--version: " + out.strip())
@@ -392,12 +406,22 @@ def round_to(x, precision, emin, direction):
     return -value if negative else value
 
 
-def model_hex(text, name, direction):
-    """The stored pattern of a decimal text, or "overflow"."""
+EXTENDED_LARGEST = (2 - Fraction(1, 2 ** 63)) * Fraction(2) ** 16383
+
+
+def model_hex(text, name, direction, path="x87"):
+    """The stored pattern of a decimal text, "overflow" or "beyond extended".
+    The x87 path rounds to the extended format first; the direct path does
+    not."""
     bits, exponent_bits, fraction_bits, explicit, largest = MODEL_FORMATS[name]
     bias = 2 ** (exponent_bits - 1) - 1
     x = Fraction(text)
-    intermediate = round_to(x, 64, -16382, direction)
+    if path == "direct":
+        intermediate = x
+    elif abs(round_to(x, 64, -100000, direction)) > EXTENDED_LARGEST:
+        return "beyond extended"
+    else:
+        intermediate = round_to(x, 64, -16382, direction)
     value = round_to(intermediate, fraction_bits + 1, 1 - bias, direction)
     if largest is None:
         largest = (2 - Fraction(1, 2 ** fraction_bits)) * Fraction(2) ** bias
@@ -423,20 +447,34 @@ def model_hex(text, name, direction):
 
 MODEL_TEXTS = ["0.1", "-0.1", "1", "3", "0.3333333333", "100", "-300", "1e-3", "-1e-5", "2.5",
                "65519", "1.000000000000000000001", "-0.00001234", "448", "464", "1e-42",
-               "3.4028235677973366e38", "123456789012345678901234567890"]
+               "3.4028235677973366e38", "123456789012345678901234567890",
+               # Where rounding once differs: midpoints of the extended value,
+               # binary128's precision, and the ends of binary128's range
+               # beyond the extended format's.
+               "16777217.0000000000001", "-9007199254740993.0000001",
+               "2.4703282292062327209e-324", "1455192997351639761e-29", "1e-4960",
+               "-1.18973149535723176506e4932", "1e4950"]
 
 
 def check_every_format_and_direction():
+    # Each path with the stored pattern alone (the quick way) and with fields
+    # that need the whole conversion; rounded once, a record has no
+    # intermediate and no direct rounding.
+    ways = [("x87", ["--fields", "hex"]), ("direct", ["--path", "direct", "--fields", "hex"]),
+            ("direct", ["--path", "direct", "--fields", "hex,intermediate,direct"])]
     for name, flag in FLAGS.items():
         for direction in ("nearest", "zero", "down", "up"):
-            status, out, _ = run(["--json", "--fields", "hex", flag, "--rounding", direction]
-                                 + MODEL_TEXTS)
-            got = [r["hex"] if r["ok"] else r["failure"]["kind"] for r in json_lines(out)]
-            expected = [model_hex(t, name, direction) for t in MODEL_TEXTS]
-            wrong = [(t, g, e) for t, g, e in zip(MODEL_TEXTS, got, expected) if g != e]
-            check(len(got) == len(expected) and not wrong,
-                  "%s, %s: every text as the exact model rounds it %s" % (name, direction,
-                                                                          wrong[:3]))
+            for path, args in ways:
+                status, out, _ = run(["--json", flag, "--rounding", direction] + args
+                                     + MODEL_TEXTS)
+                records = json_lines(out)
+                got = [r["hex"] if r["ok"] else r["failure"]["kind"] for r in records]
+                expected = [model_hex(t, name, direction, path) for t in MODEL_TEXTS]
+                wrong = [(t, g, e) for t, g, e in zip(MODEL_TEXTS, got, expected) if g != e]
+                extra = [r["input"] for r in records if r.get("intermediate") or r.get("direct")]
+                check(len(got) == len(expected) and not wrong and not extra,
+                      "%s, %s, %s: every text as the exact model rounds it %s%s"
+                      % (name, direction, " ".join(args), wrong[:3], extra[:3]))
         status, out, _ = run(["--fields", "format,bits", "--format", name.upper(), "1"])
         width = MODEL_FORMATS[name][0]
         check(status == 0 and ("format:      %s\n" % name) in out
@@ -589,10 +627,12 @@ def check_schema_of_every_record():
     lines = "\n".join(SCHEMA_TEXTS).encode("latin-1") + b"\n"
     for name in MODEL_FORMATS:
         for direction in ("nearest", "zero", "down", "up"):
-            for syntax, texts in (("window", lines), ("c", "\n".join(SCHEMA_C_TEXTS).encode())):
-                _, out, _ = run(["--json", "--format", name, "--rounding", direction,
-                                 "--syntax", syntax] + fields, texts)
-                records += json_lines(out)
+            for path in ("x87", "direct"):
+                for syntax, texts in (("window", lines),
+                                      ("c", "\n".join(SCHEMA_C_TEXTS).encode())):
+                    _, out, _ = run(["--json", "--format", name, "--rounding", direction,
+                                     "--path", path, "--syntax", syntax] + fields, texts)
+                    records += json_lines(out)
         patterns = format_patterns(name) + (INVALID_EXTENDED if name == "extended" else [])
         _, out, _ = run(["--json", "--decode", "--format", name] + fields,
                         "\n".join(patterns + BAD_PATTERNS).encode())

@@ -17,15 +17,15 @@
 // format, then to the format, both times in the chosen direction. That is
 // what (T)strtold(text) gives on an x86 machine under fesetround. The direct
 // result, for comparison, is the text rounded once, straight to the format:
-// what strtod, strtof and std::from_chars give. FromChars gives it with
-// paDirect:
+// what strtod, strtof and std::from_chars give. With paDirect, FromChars
+// gives it, and Convert stores it:
 //
 //   double d;
 //   ff::FromChars(first, last, d, {ff::rdNearest, ff::syC, '.', ff::paDirect});
 //
 // With paDirect, a value beyond the format is fkOverflow whatever its size
 // (fkBeyondExtended belongs to the x87 way), and binary128 reaches its whole
-// range.
+// range and precision.
 //
 // Syntaxes (the space is the only blank in both):
 //   syWindow  the window's grammar, as NumberText.h shows it: "12", "-.5",
@@ -81,7 +81,7 @@ enum TSyntax {
     syC,       // C's strtod: also hexadecimal floats, infinities and NaNs
 };
 
-// How many roundings FromChars makes.
+// How many roundings the stored result takes.
 enum TPath {
     paX87,     // text to extended, then to the format (the default)
     paDirect,  // text straight to the format, rounded once, as std::from_chars
@@ -91,7 +91,7 @@ struct TOptions {
     TRounding rounding = rdNearest;
     TSyntax syntax = syWindow;
     char decimalSeparator = '.';
-    TPath path = paX87;  // FromChars only: Convert gives both results
+    TPath path = paX87;  // Convert gives the direct result either way
 };
 
 enum TFailure {
@@ -128,10 +128,10 @@ struct TConversion {
     TDecimal decimal;
 
     // The x87 intermediate, unless the text is not a number or is beyond the
-    // extended range.
+    // extended range; whatever the path.
     TExtended intermediate;
-    // What the x87 stores; on fkOverflow and fkBeyondExtended, its masked
-    // response (see above).
+    // What the x87 stores, or with paDirect the direct result; on fkOverflow
+    // and fkBeyondExtended, the masked response (see above).
     TPattern stored;
     // The text rounded once, straight to the format, unless it is not a number;
     // directOverflows tells that this rounding overflows (direct then holds
