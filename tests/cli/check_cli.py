@@ -579,9 +579,11 @@ def check_input_output_failures():
     check(result.returncode == 3, "a failed write to standard error: status 3")
 
 
-ALL_FIELDS = ["input", "format", "bits", "sign", "exponent", "coefficient", "hex", "class",
-              "payload", "value", "shortest", "hexfloat", "intermediate", "error", "ulps", "down",
-              "up", "direct"]
+def all_fields():
+    """Every field, as the tool names them when asked for one it lacks: a
+    field added to the tool is in the schema run without a change here."""
+    _, _, err = run(["--fields", "no-such-field", "1"])
+    return err.split("the fields are ")[1].split("\n")[0].split(", ")
 
 # Texts for the schema run, one per line of standard input: successes of every
 # class, underflow, double-rounding midpoints, and every failure kind of a
@@ -622,7 +624,8 @@ def check_schema_of_every_record():
     installed schema; and the run does give every field and failure kind."""
     with open(SCHEMA) as file:
         validator = jsonschema.Draft202012Validator(json.load(file))
-    fields = ["--fields", ",".join(ALL_FIELDS)]
+    every_field = all_fields()
+    fields = ["--fields", ",".join(every_field)]
     records = []
     lines = "\n".join(SCHEMA_TEXTS).encode("latin-1") + b"\n"
     for name in MODEL_FORMATS:
@@ -664,7 +667,7 @@ def check_schema_of_every_record():
     accepted = [what for what, record in refused if validator.is_valid(record)]
     check(validator.is_valid(good) and validator.is_valid(bad) and not accepted,
           "the schema refuses records the tool never writes: %s" % accepted)
-    unseen = [f for f in ALL_FIELDS + ["input_bytes"]
+    unseen = [f for f in every_field + ["input_bytes"]
               if not any(r.get(f) is not None for r in records)]
     kinds = {r["failure"]["kind"] for r in records if not r["ok"]}
     formats = {r.get("format") for r in records}
