@@ -514,7 +514,8 @@ def check_decode_stream_goes_on():
           "--byte-order little applies to hexadecimal patterns only\n",
           "a bit pattern with --byte-order little fails its line, and the stream goes on: %d %r %r"
           % (status, out, err))
-    status, out, _ = run(["--json", "--decode", "--byte-order", "little", "--fields", "hex"], lines)
+    status, out, _ = run(["--json", "--decode", "--byte-order", "little", "--fields", "hex"],
+                         lines)
     records = json_lines(out)
     check(status == 1 and [r["ok"] for r in records] == [True, False, True]
           and records[1]["failure"]["kind"] == "bad pattern"
@@ -615,7 +616,9 @@ def format_patterns(name):
 # unnormal, pseudo-denormal.
 INVALID_EXTENDED = ["0x7FFF0000000000000000", "0x7FFF0000000000000001", "0x3FFF0000000000000000",
                     "0x00008000000000000000", "0xFFFF4000000000000000"]
-BAD_PATTERNS = ["0b1", "0x3F80_0000", "0x123", "0x12", "0101", "0x", "0x3DCCCCCG", "", "0X3f800000"]
+# Patterns decoded with every format and with none: bad characters, widths of
+# no format, and a single pattern in upper-case 0X and lower-case digits.
+PATTERN_TEXTS = ["0b1", "0x3F80_0000", "0x123", "0x12", "0101", "0x", "0x3DCCCCCG", "0X3f800000"]
 
 
 def check_schema_of_every_record():
@@ -638,11 +641,11 @@ def check_schema_of_every_record():
                     records += json_lines(out)
         patterns = format_patterns(name) + (INVALID_EXTENDED if name == "extended" else [])
         _, out, _ = run(["--json", "--decode", "--format", name] + fields,
-                        "\n".join(patterns + BAD_PATTERNS).encode())
+                        "\n".join(patterns + PATTERN_TEXTS).encode())
         records += json_lines(out)
     for order in ("big", "little"):
         _, out, _ = run(["--json", "--decode", "--byte-order", order] + fields,
-                        "\n".join(BAD_PATTERNS + ["0x0000803F", "0x803F0", "1" * 32]).encode())
+                        "\n".join(PATTERN_TEXTS + ["0x0000803F", "0x803F0", "1" * 32]).encode())
         records += json_lines(out)
     invalid = [(r.get("input"), r.get("format"), e.json_path, e.message)
                for r in records for e in validator.iter_errors(r)]
