@@ -82,7 +82,7 @@ const char* const kFooter =
     "\n"
     "Errors:\n"
     "  not a number        the text breaks the syntax, or is empty\n"
-    "  exponent too large  the exponent is beyond -4999 to 4999 (1e5000)\n"
+    "  exponent too large  the exponent is outside -4999 to 4999 (1e5000)\n"
     "  beyond extended     beyond the extended range, about 1.19e4932 (1e4999); the\n"
     "                      x87 way only: rounded once, such a value is an overflow, or\n"
     "                      one of binary128's top values\n"

@@ -112,8 +112,9 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 }
 
 // A JSON string of `text`: quotes, backslashes, control characters and DEL
-// escaped (DEL is a control character as well), and each byte that starts no well-formed UTF-8
-// sequence written as U+FFFD. Returns false when some byte was replaced.
+// (a control character too) escaped, and each byte that starts no
+// well-formed UTF-8 sequence written as U+FFFD. Returns false when some byte
+// was replaced.
 bool AppendJsonString(std::string& out, std::string_view text) {
     bool wellFormed = true;
     out += '"';

@@ -41,7 +41,7 @@
 //
 // Failures:
 //   fkNotANumber        "", "-", "1-2", "1,5" (syWindow), "\t1"
-//   fkExponentTooLarge  "1e5000", "0e-5000" (syWindow: beyond -4999 to 4999)
+//   fkExponentTooLarge  "1e5000", "0e-5000" (syWindow: outside -4999 to 4999)
 //   fkBeyondExtended    "1e4950": the value is beyond the extended range
 //   fkOverflow          "1e39" as single: beyond the format's largest value
 // Underflow is not a failure: "1e-46" as single is +0, and in rdUp it is
@@ -97,7 +97,7 @@ struct TOptions {
 enum TFailure {
     fkNone,
     fkNotANumber,        // the text breaks the grammar
-    fkExponentTooLarge,  // syWindow: the exponent is beyond -4999 to 4999
+    fkExponentTooLarge,  // syWindow: the exponent is outside -4999 to 4999
     fkBeyondExtended,    // the value is beyond the extended range
     fkOverflow,          // the value is beyond the format's largest finite value
 };
