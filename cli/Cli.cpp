@@ -20,14 +20,16 @@ constexpr std::size_t kInputChunk = std::size_t{64} * 1024;
 const char* const kDescription =
     "Shows how decimal numbers are stored in IEEE-754 binary formats, the way an x87 unit "
     "stores them: each text is rounded to the 80-bit extended format first, then to the chosen "
-    "format, both times in the chosen rounding direction. For each text it prints the bit "
-    "pattern, its sign, exponent and coefficient fields, the pattern in hexadecimal, the class, "
-    "the exact stored value and, where it differs, what rounding straight to the format gives; "
-    "--fields chooses other values. With no TEXT it reads standard input, one text per line; "
+    "format, both times in the chosen rounding direction (with --path direct, once, straight to "
+    "the format). For each text it prints the bit pattern, its sign, exponent and coefficient "
+    "fields, the pattern in hexadecimal, the class, the exact stored value and, where it "
+    "differs, what rounding straight to the format gives; --fields chooses other values. With no "
+    "TEXT it reads standard input, one text per line; "
     "blank lines are skipped and counted. Spaces and tabs around a text are ignored. A text has "
     "the window's syntax: an optional sign, digits with an optional '.', an optional exponent "
-    "(e or E, optional sign, digits); for example 0.1, -.5, 2.5e3 or 1E-45. Exponent digits "
-    "stop at 4999: 1e4999 is beyond the extended range, 1e5000 is not a number.";
+    "(e or E, optional sign, digits); for example 0.1, -.5, 2.5e3 or 1E-45. Exponents run "
+    "from -4999 to 4999: 1e4999 is beyond the extended range, and 1e5000 fails as exponent too "
+    "large.";
 
 const char* const kFooter =
     "Formats:\n"
@@ -52,12 +54,14 @@ const char* const kFooter =
     "  value         the exact stored value in positional decimal; inf, -inf, nan\n"
     "  shortest      the shortest decimal that reads back as the stored value\n"
     "  hexfloat      the value as a C99 hexadecimal float, 0x1.99999ap-4\n"
-    "  intermediate  the x87 80-bit intermediate as an extended pattern, 0x...\n"
+    "  intermediate  the x87 80-bit intermediate as an extended pattern, 0x...;\n"
+    "                none with --path direct, whose value never takes it\n"
     "  error         the text's exact decimal minus the stored value, exactly\n"
     "  ulps          the same error in units in the last place\n"
     "  down, up      the next value of the format below and above, as patterns\n"
     "  direct        the text rounded once, straight to the format, where that\n"
-    "                differs from the stored value\n"
+    "                differs from the stored value; never with --path direct,\n"
+    "                where the stored value is that rounding\n"
     "  The default record is input, format, bits, sign, exponent, coefficient, hex,\n"
     "  class, payload, value, direct. A text record leaves out a field it has none\n"
     "  of.\n"
@@ -78,14 +82,19 @@ const char* const kFooter =
     "\n"
     "Errors:\n"
     "  not a number        the text breaks the syntax, or is empty\n"
-    "  exponent too large  a digit left after the exponent reached 500 (1e5000)\n"
-    "  beyond extended     beyond the extended range, about 1.19e4932 (1e4999)\n"
+    "  exponent too large  the exponent is outside -4999 to 4999 (1e5000)\n"
+    "  beyond extended     beyond the extended range, about 1.19e4932 (1e4999); the\n"
+    "                      x87 way only: rounded once, such a value is an overflow, or\n"
+    "                      one of binary128's top values\n"
     "  overflow            beyond the format's largest finite value: rounded to the\n"
     "                      format's precision it passes the largest value (to\n"
     "                      nearest, from halfway to the next step up: for single\n"
     "                      340282356779733661637539395458142568448); the record\n"
     "                      keeps \"direct\" where rounding straight is finite\n"
-    "  bad pattern         --decode: not a pattern of the format's width\n"
+    "  bad pattern         --decode: not a pattern, not of the format's width, or\n"
+    "                      '0' and '1' characters with --byte-order little; where no\n"
+    "                      format is chosen and the width names none, the record\n"
+    "                      has no format (null in JSON)\n"
     "  Underflow is no error: below the smallest subnormal a value becomes zero (or\n"
     "  the smallest subnormal, rounding away from zero), with status 0.\n"
     "\n"
@@ -104,13 +113,6 @@ const char* ErrorText(int error) {
 
 bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-bool IsBitPattern(std::string_view input) {
-    const auto first = input.find_first_not_of(" \t");
-    return first != std::string_view::npos && (input.substr(first).rfind("0x", 0) != 0) &&
-           (input.substr(first).rfind("0X", 0) != 0) &&
-           input.find_first_not_of("01 \t") == std::string_view::npos;
 }
 
 // An argument that starts with '-' and reads as a negative number, not an
@@ -273,13 +275,6 @@ int ConvertLines(const Options& options, LineInput& in, Output& out, Output& err
     for (std::size_t number = 1; !out.failed() && in.ReadLine(line); ++number) {
         if (IsBlankLine(line))
             continue;
-        if (options.decode && options.littleEndian && IsBitPattern(line)) {
-            out.Commit(true);
-            err.buffer() += "floatformats: line " + std::to_string(number) +
-                            ": --byte-order little applies to hexadecimal patterns only\n";
-            err.Commit(true);
-            return kUsageError;
-        }
         allConverted = ConvertOne(options, line, {true, number}, out, err) && allConverted;
     }
     out.Commit(true);
@@ -319,11 +314,13 @@ struct Arguments {
     std::string syntax = "window";
     std::string fieldList;
     std::string byteOrder = "big";
+    std::string path = "x87";
     // Set by AddOptions; they tell whether an option was given at all.
     CLI::Option* roundingOption = nullptr;
     CLI::Option* syntaxOption = nullptr;
     CLI::Option* fieldsOption = nullptr;
     CLI::Option* byteOrderOption = nullptr;
+    CLI::Option* pathOption = nullptr;
 };
 
 // Declares every option to the parser, bound to the members of `args`, which
@@ -343,9 +340,15 @@ void AddOptions(CLI::App& app, Arguments& args) {
 
     args.roundingOption =
         app.add_option("--rounding", args.rounding,
-                       "the rounding direction of both steps: nearest (ties to even, the "
+                       "the rounding direction of every step: nearest (ties to even, the "
                        "default), zero, down or up")
             ->check(CLI::IsMember({"nearest", "zero", "down", "up"}));
+    args.pathOption =
+        app.add_option("--path", args.path,
+                       "x87 (the default): each text is rounded to the 80-bit extended format, "
+                       "then to the format; direct: rounded once, straight to the format, which "
+                       "reaches binary128's whole range and precision (see Fields below)")
+            ->check(CLI::IsMember({"x87", "direct"}));
     args.syntaxOption =
         app.add_option("--syntax", args.syntax,
                        "window (the default) or c: C's strtod syntax, which also reads "
@@ -470,7 +473,7 @@ std::string ChooseFields(Arguments& args) {
     return {};
 }
 
-// The rounding direction, syntax and byte order, as given.
+// The rounding direction, path, syntax and byte order, as given.
 void ApplyConversionOptions(Arguments& args) {
     floatformats::TOptions& conversion = args.options.conversion;
     if (args.rounding == "zero")
@@ -481,26 +484,21 @@ void ApplyConversionOptions(Arguments& args) {
         conversion.rounding = floatformats::rdUp;
     if (args.syntax == "c")
         conversion.syntax = floatformats::syC;
+    if (args.path == "direct")
+        conversion.path = floatformats::paDirect;
     args.options.littleEndian = args.byteOrder == "little";
 }
 
-// Options that belong to texts or to --decode only, and argument patterns
-// that --byte-order little cannot read. An error message, or "".
+// Options that belong to texts or to --decode only. An error message, or "".
 std::string CheckCombinations(Arguments& args) {
     const Options& options = args.options;
     if (args.byteOrderOption->count() > 0 && !options.decode)
         return "--byte-order applies to --decode only";
-    if (options.decode && (args.roundingOption->count() > 0 || args.syntaxOption->count() > 0))
-        return "--rounding and --syntax apply to texts, not to --decode";
+    if (options.decode && (args.roundingOption->count() > 0 || args.syntaxOption->count() > 0 ||
+                           args.pathOption->count() > 0))
+        return "--rounding, --path and --syntax apply to texts, not to --decode";
     if (!options.decode && !options.format)
         args.options.format = floatformats::ffSingle;
-    if (options.littleEndian) {
-        for (const std::string& input : args.inputs) {
-            if (IsBitPattern(input))
-                return "--byte-order little applies to hexadecimal patterns only: \"" + input +
-                       "\"";
-        }
-    }
     return {};
 }
 

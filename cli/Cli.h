@@ -1,7 +1,7 @@
 // The command-line tool: options, input, output and exit status, with the
 // streams passed in so that tests and the fuzz target run it in-process.
 //
-//   floatformats [FORMAT] [--rounding R] [--syntax S] [--fields F] [--json] [TEXT...]
+//   floatformats [FORMAT] [--rounding R] [--path P] [--syntax S] [--fields F] [--json] [TEXT...]
 //   floatformats --decode [FORMAT] [--byte-order little] [--fields F] [--json] [PATTERN...]
 //
 // With no TEXT it reads standard input, one text per line.
@@ -77,7 +77,7 @@ private:
 struct Options {
     // The format; none with --decode means each pattern's width picks it.
     std::optional<TFloatFormat> format;
-    floatformats::TOptions conversion;  // rounding and syntax of texts
+    floatformats::TOptions conversion;  // rounding, path and syntax of texts
     bool json = false;
     bool decode = false;
     bool littleEndian = false;

@@ -40,7 +40,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-Record Failure(std::string_view input, TFloatFormat format, std::string kind, std::string reason) {
+Record Failure(std::string_view input, std::optional<TFloatFormat> format, std::string kind,
+               std::string reason) {
     Record record;
     record.input = std::string(input);
     record.format = format;
@@ -110,9 +111,10 @@ std::size_t Utf8SequenceLength(std::string_view s) {
     return length;
 }
 
-// A JSON string of `text`: quotes, backslashes and control characters
-// escaped, and each byte that starts no well-formed UTF-8 sequence written
-// as U+FFFD. Returns false when some byte was replaced.
+// A JSON string of `text`: quotes, backslashes, control characters and DEL
+// (a control character too) escaped, and each byte that starts no
+// well-formed UTF-8 sequence written as U+FFFD. Returns false when some byte
+// was replaced.
 bool AppendJsonString(std::string& out, std::string_view text) {
     bool wellFormed = true;
     out += '"';
@@ -122,7 +124,7 @@ bool AppendJsonString(std::string& out, std::string_view text) {
         std::size_t j = i;
         while (j < text.size()) {
             const auto c = static_cast<unsigned char>(text[j]);
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x7F)
                 break;
             ++j;
         }
@@ -131,7 +133,7 @@ bool AppendJsonString(std::string& out, std::string_view text) {
         if (i == text.size())
             break;
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
+        if (c > 0x7F) {
             const std::size_t length = Utf8SequenceLength(text.substr(i));
             if (length == 0) {
                 out += "\xEF\xBF\xBD";  // U+FFFD
@@ -227,8 +229,9 @@ private:
     bool Has(Field field) const {
         switch (field) {
             case Field::Input:
-            case Field::Format:
                 return true;
+            case Field::Format:
+                return record_.format.has_value();
             case Field::Intermediate:
                 return HasIntermediate();
             case Field::Error:
@@ -264,7 +267,7 @@ private:
                 value = record_.input;
                 return true;
             case Field::Format:
-                value = FormatName(record_.format);
+                value = FormatName(*record_.format);
                 return true;
             case Field::Bits:
             case Field::Sign:
@@ -320,10 +323,12 @@ private:
         return true;
     }
 
+    // Rounded once (paDirect), the stored value never takes the intermediate.
     bool HasIntermediate() const {
         const TFailure f = record_.conversion.failure;
-        return !record_.decoded && f != floatformats::fkNotANumber &&
-               f != floatformats::fkExponentTooLarge && f != floatformats::fkBeyondExtended;
+        return !record_.decoded && record_.conversion.options.path == floatformats::paX87 &&
+               f != floatformats::fkNotANumber && f != floatformats::fkExponentTooLarge &&
+               f != floatformats::fkBeyondExtended;
     }
     bool HasError() const {
         return record_.ok && !record_.decoded && record_.conversion.hasDecimal &&
@@ -454,7 +459,8 @@ namespace {
 struct PatternText {
     bool isHex = false;
     std::string_view digits;
-    std::size_t width = 0;  // in bits
+    std::size_t digitsAt = 0;  // the index of the first digit in the input
+    std::size_t width = 0;     // in bits
 };
 
 PatternText ReadPatternText(std::string_view input) {
@@ -466,17 +472,26 @@ PatternText ReadPatternText(std::string_view input) {
     PatternText text;
     text.isHex = pattern.size() >= 2 && pattern[0] == '0' && (pattern[1] | 0x20) == 'x';
     text.digits = text.isHex ? pattern.substr(2) : pattern;
+    text.digitsAt = static_cast<std::size_t>(text.digits.data() - input.data());
     text.width = text.isHex ? 4 * text.digits.size() : text.digits.size();
     return text;
 }
 
-// Why the text can be no pattern, before its format is known; "" when it
-// can be one. Hexadecimal digits themselves are checked as they are read.
+// Why the text can be no pattern, whatever its format's width; "" when it
+// can be one.
 std::string PatternTextProblem(const PatternText& text, bool littleEndian) {
-    if (!text.isHex &&
-        (text.digits.empty() || text.digits.find_first_not_of("01") != std::string_view::npos))
-        return "a pattern is 0x and hexadecimal digits, or the characters '0' and '1'";
-    if (text.isHex && littleEndian && text.digits.size() % 2 != 0)
+    if (!text.isHex) {
+        if (text.digits.empty() || text.digits.find_first_not_of("01") != std::string_view::npos)
+            return "a pattern is 0x and hexadecimal digits, or the characters '0' and '1'";
+        if (littleEndian)
+            return "--byte-order little applies to hexadecimal patterns only";
+        return {};
+    }
+    const std::size_t bad = text.digits.find_first_not_of("0123456789ABCDEFabcdef");
+    if (bad != std::string_view::npos)
+        return "character " + std::to_string(text.digitsAt + bad + 1) +
+               " is not a hexadecimal digit";
+    if (littleEndian && text.digits.size() % 2 != 0)
         return "a pattern in little-endian byte order has 2 hexadecimal digits per byte";
     return {};
 }
@@ -499,14 +514,11 @@ std::string WrongWidth(const PatternText& text, TFloatFormat format) {
     return message;
 }
 
-// A hexadecimal digit's value, or 16 for any other character.
+// A hexadecimal digit's value.
 unsigned HexDigitValue(char c) {
-    const auto lower = static_cast<char>(c | 0x20);
     if (c >= '0' && c <= '9')
         return static_cast<unsigned>(c - '0');
-    if (lower >= 'a' && lower <= 'f')
-        return static_cast<unsigned>(lower - 'a' + 10);
-    return 16;
+    return static_cast<unsigned>((c | 0x20) - 'a' + 10);
 }
 
 // Hexadecimal digits of bytes in memory order, where the last byte is the
@@ -533,23 +545,20 @@ struct PatternWords {
     }
 };
 
-// The words of a text already checked for its width; false at a character
-// that is no hexadecimal digit.
-bool ReadPatternWords(const PatternText& text, bool littleEndian, PatternWords& words) {
+// The words of a text already checked (see PatternTextProblem) and of the
+// format's width.
+PatternWords ReadPatternWords(const PatternText& text, bool littleEndian) {
+    PatternWords words;
     if (!text.isHex) {
         for (const char bit : text.digits)
             words.Push(static_cast<unsigned>(bit - '0'), 1);
-        return true;
+        return words;
     }
     const std::string ordered =
         littleEndian ? BigEndianDigits(text.digits) : std::string(text.digits);
-    for (const char c : ordered) {
-        const unsigned nibble = HexDigitValue(c);
-        if (nibble == 16)
-            return false;
-        words.Push(nibble, 4);
-    }
-    return true;
+    for (const char c : ordered)
+        words.Push(HexDigitValue(c), 4);
+    return words;
 }
 
 }  // namespace
@@ -557,19 +566,16 @@ bool ReadPatternWords(const PatternText& text, bool littleEndian, PatternWords& 
 Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
                      bool littleEndian) {
     const PatternText text = ReadPatternText(input);
-    const TFloatFormat named = chosen.value_or(floatformats::ffSingle);
+    const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(text.width);
     const std::string problem = PatternTextProblem(text, littleEndian);
     if (!problem.empty())
-        return Failure(input, named, "bad pattern", problem);
-    const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(text.width);
+        return Failure(input, format, "bad pattern", problem);
     if (!format)
-        return Failure(input, named, "bad pattern", NoFormatOfWidth(text));
+        return Failure(input, format, "bad pattern", NoFormatOfWidth(text));
     if (text.width != FormatLayout(*format).bits)
-        return Failure(input, *format, "bad pattern", WrongWidth(text, *format));
+        return Failure(input, format, "bad pattern", WrongWidth(text, *format));
 
-    PatternWords words;
-    if (!ReadPatternWords(text, littleEndian, words))
-        return Failure(input, *format, "bad pattern", "not a hexadecimal digit in the pattern");
+    const PatternWords words = ReadPatternWords(text, littleEndian);
 
     Record record;
     record.input = std::string(input);
@@ -618,7 +624,7 @@ void AppendText(std::string& out, const Record& record, const std::vector<Field>
             const TConversion& c = values.conversion();
             if (c.directOverflows) {
                 out += "beyond the largest ";
-                out += FormatName(record.format);
+                out += FormatName(c.format);
             } else {
                 out += value;
                 out += " = ";

@@ -54,7 +54,9 @@ const std::vector<Field>& DefaultFields();
 // value; otherwise errorKind and reason say why there is none.
 struct Record {
     std::string input;  // as given, without the line ending
-    TFloatFormat format = floatformats::ffSingle;
+    // None for a pattern whose format is not known: none was chosen, and its
+    // width names none.
+    std::optional<TFloatFormat> format;
     bool decoded = false;  // from --decode: a pattern, not a text
     bool ok = false;
 
@@ -72,17 +74,18 @@ struct Record {
 
 // Converts a text, as an x87 unit does: to the extended format, then to
 // `format` (for extended, the first step only), both in the options'
-// rounding direction. Spaces and tabs around the text are blanks. With
-// storedOnly, a text that converts gives its stored pattern only, which is
-// faster: the record then has no intermediate, error or direct rounding.
+// rounding direction; with the path paDirect, once, straight to `format`. Spaces and tabs around
+// the text are blanks. With storedOnly, a text that converts gives its stored pattern only, which
+// is faster: the record then has no intermediate, error or direct rounding.
 Record ConvertText(std::string_view text, TFloatFormat format,
                    const floatformats::TOptions& options = {}, bool storedOnly = false);
 
 // Reads a stored pattern: "0x" and hexadecimal digits (2 per byte), or '0'
 // and '1' characters, of the format's width, with spaces and tabs around.
 // With littleEndian, hexadecimal digits give the bytes in memory order,
-// least significant byte first. Without a format, the width picks it (see
-// FormatOfWidth).
+// least significant byte first, and '0' and '1' characters are a bad
+// pattern. Without a format, the width picks it (see FormatOfWidth); a bad
+// pattern whose width picks none has no format.
 Record DecodePattern(std::string_view pattern, std::optional<TFloatFormat> format,
                      bool littleEndian);
 

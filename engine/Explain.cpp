@@ -394,8 +394,11 @@ std::optional<TPattern> StepMagnitude(const TPattern& pattern, bool larger) {
     return detail::PackExact(pattern.format(), u.negative, u.high, u.low, u.exponent);
 }
 
+// A zero, or an extended unnormal whose coefficient is all zeros: its value
+// is zero too.
 bool IsZeroPattern(const TPattern& pattern) {
-    return pattern.valueClass() == vcZero;
+    return pattern.valueClass() == vcZero ||
+           (pattern.valueClass() == vcUnnormal && pattern.coefficientLow() == 0);
 }
 
 }  // namespace

@@ -387,7 +387,7 @@ std::string DescribeCharacter(unsigned char c) {
 // Why a text is not a number, from where the grammar broke.
 std::string NotANumberReason(const TScan& scan, std::string_view text) {
     if (scan.failure == fkExponentTooLarge)
-        return "not a number: the exponent is too large";
+        return "the exponent is too large: exponents run from -4999 to 4999";
     const std::size_t at = scan.position;
     if (at >= text.size()) {
         return text.find_first_not_of(' ') == std::string_view::npos
@@ -423,7 +423,9 @@ const char* DirectionWords(TRounding rounding) {
     return "";
 }
 
-std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negative) {
+// Why a value overflows: for paX87, its 80-bit intermediate passes the
+// limit of the direction; for paDirect, the text itself does.
+std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negative, TPath path) {
     const TFormatLayout& layout = FormatLayout(format);
     const std::string name = layout.name;
     const std::string largest = std::string(layout.largestText);
@@ -436,18 +438,23 @@ std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negativ
                                  ? PowerOfTwoMultiple((std::uint64_t{1} << p) - 1, top - (p - 1))
                                  : "2^" + std::to_string(layout.bias() + 1);
     const std::string head = "beyond the largest " + name + ": ";
+    // The limits are magnitudes: a negative value passes them below zero.
+    const std::string is = negative ? "is in magnitude " : "is ";
     if (rounding == rdNearest) {
         // E4M3's largest value has an even significand, so it takes the tie.
-        return head + "rounded to the 80-bit intermediate, it is " +
-               (nanOnly ? "above " : "at least ") + ShortenedDecimal(OverflowThreshold(format)) +
-               ", halfway between the largest " + name + ", " + largest + ", and " + step;
+        return head + (path == paDirect ? "the text " : "rounded to the 80-bit intermediate, it ") +
+               is + (nanOnly ? "above " : "at least ") +
+               ShortenedDecimal(OverflowThreshold(format)) + ", halfway between the largest " +
+               name + ", " + largest + ", and " + step;
     }
-    const std::string how =
-        std::string("rounded ") + DirectionWords(rounding) + ", the 80-bit intermediate ";
+    const std::string how = (path == paDirect ? std::string("the text ")
+                                              : std::string("rounded ") + DirectionWords(rounding) +
+                                                    ", the 80-bit intermediate ") +
+                            is;
     if (detail::TowardZero(rounding, negative))
-        return head + how + "is at least " + step + ", the step above the largest " + name + ", " +
+        return head + how + "at least " + step + ", the step above the largest " + name + ", " +
                largest;
-    return head + how + "is beyond the largest " + name + ", " + largest;
+    return head + how + "beyond the largest " + name + ", " + largest;
 }
 
 }  // namespace
@@ -478,7 +485,10 @@ bool FormatByName(std::string_view name, TFloatFormat& format) {
     return false;
 }
 
-TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options) {
+namespace {
+
+// The conversion the x87 way, and the text rounded once beside it.
+TConversion ConvertBothWays(std::string_view text, TFloatFormat format, const TOptions& options) {
     TConversion c;
     c.format = format;
     c.options = options;
@@ -522,7 +532,7 @@ TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& 
     c.stored = stored.pattern;
     if (stored.overflow) {
         c.failure = fkOverflow;
-        c.reason = OverflowReason(format, rounding, scan.negative);
+        c.reason = OverflowReason(format, rounding, scan.negative, paX87);
     }
     // Only a midpoint to nearest, and binary128's wider significand, can make
     // the straight rounding differ from the x87 way.
@@ -534,6 +544,22 @@ TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& 
     } else {
         c.direct = c.stored;
         c.directOverflows = stored.overflow;
+    }
+    return c;
+}
+
+}  // namespace
+
+TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options) {
+    TConversion c = ConvertBothWays(text, format, options);
+    if (options.path == paDirect && c.failure != fkNotANumber && c.failure != fkExponentTooLarge) {
+        // Rounded once, the direct result is the one stored, and only its
+        // overflow fails: a value beyond the extended range may fit binary128.
+        c.stored = c.direct;
+        c.failure = c.directOverflows ? fkOverflow : fkNone;
+        c.reason = c.directOverflows
+                       ? OverflowReason(format, options.rounding, c.direct.negative(), paDirect)
+                       : std::string();
     }
     return c;
 }
@@ -775,7 +801,7 @@ TExtended StrToFloat(std::string_view text) {
 TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
     const TRounded stored = detail::Narrow(value, format, rdNearest);
     if (stored.overflow)
-        throw EOverflow(OverflowReason(format, rdNearest, value.negative), format);
+        throw EOverflow(OverflowReason(format, rdNearest, value.negative, paX87), format);
     return stored.pattern.bytes();
 }
 

@@ -68,8 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     floatformats_cli::Output out(outText);
     floatformats_cli::Output err(errText);
     const int status = floatformats_cli::ConvertLines(options, in, out, err);
-    if (status == floatformats_cli::kUsageError)
-        return 0;  // a bit pattern with --byte-order little
     if (status != floatformats_cli::kAllConverted && status != floatformats_cli::kSomeFailed)
         Fail("a status other than 0 or 1 from memory");
 

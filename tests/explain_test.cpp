@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <floatformats/BitFields.h>
@@ -113,8 +114,19 @@ TEST(Explain, TheDirectResultRoundsOnce) {
             FromChars(first, last, c.format, TOptions{}.withPath(paDirect));
         EXPECT_EQ(direct.failure, c.direct.empty() ? fkOverflow : fkNone);
         EXPECT_EQ(direct.pattern, conversion.direct);
+        // Convert rounding once stores the direct result, and fails only where
+        // that overflows.
+        const TConversion roundedOnce = Convert(c.text, c.format, once);
+        EXPECT_EQ(roundedOnce.failure, direct.failure);
+        EXPECT_EQ(roundedOnce.stored, conversion.direct);
+        EXPECT_EQ(roundedOnce.direct, conversion.direct);
+        EXPECT_FALSE(roundedOnce.roundedDifferently());
+        EXPECT_EQ(roundedOnce.reason.empty(), roundedOnce.ok());
     }
     EXPECT_EQ(Convert("1x", ffSingle).failure, fkNotANumber);
+    EXPECT_EQ(Convert("1x", ffSingle, {rdNearest, syWindow, '.', paDirect}).failure, fkNotANumber);
+    EXPECT_EQ(Convert("1e5000", ffBinary128, {rdNearest, syWindow, '.', paDirect}).failure,
+              fkExponentTooLarge);
 }
 
 TEST(Explain, SaysWhyATextFails) {
@@ -127,7 +139,7 @@ TEST(Explain, SaysWhyATextFails) {
         {"--1", "not a number from character 2 on ('-')"},
         {"\t12", "not a number from character 1 on (code 9)"},
         {"1 2", "not a number from character 3 on ('2')"},
-        {"1e5000", "not a number: the exponent is too large"},
+        {"1e5000", "the exponent is too large: exponents run from -4999 to 4999"},
         {"1e4950", "beyond the extended range, about 1.19e4932"},
         {"3.4028236e38",
          "beyond the largest single: rounded to the 80-bit intermediate, it is at least "
@@ -136,6 +148,47 @@ TEST(Explain, SaysWhyATextFails) {
     };
     for (const auto& [text, reason] : single) {
         EXPECT_EQ(Convert(text, ffSingle).reason, reason) << '"' << text << '"';
+    }
+    // A negative value overflows in magnitude, in every direction; rounded
+    // once, the text itself passes the limit.
+    const std::vector<std::tuple<std::string, TFloatFormat, TRounding, TPath, std::string>>
+        overflows = {
+            {"-3.4028236e38", ffSingle, rdNearest, paX87,
+             "beyond the largest single: rounded to the 80-bit intermediate, it is in magnitude at "
+             "least 340282356779733661637539395458142568448, halfway between the largest single, "
+             "3.4028235e38, and 2^128"},
+            {"-1000", ffE4M3, rdNearest, paX87,
+             "beyond the largest E4M3: rounded to the 80-bit intermediate, it is in magnitude "
+             "above "
+             "464, halfway between the largest E4M3, 448, and 480"},
+            {"-1e39", ffSingle, rdDown, paX87,
+             "beyond the largest single: rounded down, the 80-bit intermediate is in magnitude "
+             "beyond "
+             "the largest single, 3.4028235e38"},
+            {"-1e39", ffSingle, rdUp, paX87,
+             "beyond the largest single: rounded up, the 80-bit intermediate is in magnitude at "
+             "least "
+             "2^128, the step above the largest single, 3.4028235e38"},
+            {"1e39", ffSingle, rdUp, paX87,
+             "beyond the largest single: rounded up, the 80-bit intermediate is beyond the largest "
+             "single, 3.4028235e38"},
+            {"1e4950", ffSingle, rdNearest, paDirect,
+             "beyond the largest single: the text is at least "
+             "340282356779733661637539395458142568448, halfway between the largest single, "
+             "3.4028235e38, and 2^128"},
+            {"-1000", ffE4M3, rdNearest, paDirect,
+             "beyond the largest E4M3: the text is in magnitude above 464, halfway between the "
+             "largest E4M3, 448, and 480"},
+            {"1e39", ffSingle, rdTowardZero, paDirect,
+             "beyond the largest single: the text is at least 2^128, the step above the largest "
+             "single, 3.4028235e38"},
+            {"-1e39", ffSingle, rdDown, paDirect,
+             "beyond the largest single: the text is in magnitude beyond the largest single, "
+             "3.4028235e38"},
+        };
+    for (const auto& [text, format, rounding, path, reason] : overflows) {
+        EXPECT_EQ(Convert(text, format, {rounding, syWindow, '.', path}).reason, reason)
+            << '"' << text << "\" path " << path;
     }
     EXPECT_EQ(Convert("1e39", ffDouble).reason, "");
     EXPECT_EQ(Convert("1e309", ffDouble).reason,
@@ -258,6 +311,24 @@ TEST(Explain, TellsTheIntermediateTheErrorAndTheNeighbours) {
     }
     EXPECT_EQ(ExactDecimal(ToPattern(StrToFloat("0.1"))),
               "0.1000000000000000000013552527156068805425093160010874271392822265625");
+}
+
+// An extended unnormal whose coefficient is all zeros has the value zero, as
+// a zero of its sign does: the same shortest decimal and neighbours.
+TEST(Explain, AnUnnormalOfValueZeroIsExplainedAsAZero) {
+    const TPattern smallest(ffExtended, 1, 0);
+    for (const bool negative : {false, true}) {
+        const std::uint64_t sign = negative ? 0x8000 : 0;
+        for (const std::uint64_t exponent : {0x0001, 0x3FFF, 0x7FFE}) {
+            const TPattern unnormal(ffExtended, 0, sign | exponent);
+            SCOPED_TRACE(unnormal.hex());
+            ASSERT_EQ(unnormal.valueClass(), vcUnnormal);
+            EXPECT_EQ(ExactDecimal(unnormal), negative ? "-0" : "0");
+            EXPECT_EQ(ShortestDecimal(unnormal), negative ? "-0" : "0");
+            EXPECT_EQ(NextUp(unnormal), smallest);
+            EXPECT_EQ(NextDown(unnormal), TPattern(ffExtended, 1, 0x8000));
+        }
+    }
 }
 
 TEST(Explain, ShortensOnlyLongDecimals) {

@@ -64,6 +64,13 @@ CONVERSIONS = [
     (["  12 "], "value", "12"),
     (["-2.5"], "value", "-2.5"),
     (["--", "-.5"], "value", "-0.5"),
+    # Rounded once: binary128's own precision and subnormals, and the top of
+    # its range, beyond the extended format's.
+    (["--binary128", "--path", "direct", "0.1"], "hex", "0x3FFB999999999999999999999999999A"),
+    (["--binary128", "--path", "direct", "1e-4960"], "hex", "0x00000000000000000000000000025B44"),
+    (["--binary128", "--path", "direct", "1.18973149535723176506e4932"], "hex",
+     "0x7FFEFFFFFFFFFFFFFFFF33822DF9E42E"),
+    (["--path", "direct", "16777217.0000000000001"], "direct", None),
     (["-.5"], "value", "-0.5"),
     (["\t-2.5\t "], "value", "-2.5"),
     (["--syntax", "c", "0x1.8p3"], "value", "12"),
@@ -75,6 +82,11 @@ CONVERSIONS = [
     (["--decode", " \t0x3F800000 "], "value", "1"),
     (["--decode", "0x3DCCCCCD"], "value", "0.100000001490116119384765625"),
     (["--decode", "--byte-order", "little", "0xCDCCCC3D"], "hex", "0x3DCCCCCD"),
+    # An upper-case 0X, and lower-case digits, read alike.
+    (["--decode", "0X3F800000"], "value", "1"),
+    (["--decode", "0X3dcccccd"], "hex", "0x3DCCCCCD"),
+    (["--decode", "--byte-order", "little", "0XCDCCCC3D"], "hex", "0x3DCCCCCD"),
+    (["--decode", "--double", " 0X3FF0000000000000\t"], "value", "1"),
     (["--decode", "0" * 31 + "1"], "class", "subnormal"),
     (["--decode", "0x7FC00001"], "class", "quiet NaN"),
     (["--decode", "0x7FC00001"], "payload", "0x000001"),
@@ -122,7 +134,19 @@ FAILURES = [
     (["--decode", "0x123"], "bad pattern", "argument 1", "no format is 3 hexadecimal digits"),
     (["--decode", "0x12"], "bad pattern", "argument 1", "needs --e5m2 or --e4m3"),
     (["--decode", "0101"], "bad pattern", "argument 1", "no format is 4 characters"),
-    (["1e5000"], "exponent too large", "argument 1", "1e5000"),
+    (["1e5000"], "exponent too large", "argument 1", "exponents run from -4999 to 4999"),
+    (["--e4m3", "--", "-1000"], "overflow", "argument 1", "it is in magnitude above 464"),
+    (["--e4m3", "--path", "direct", "-1000"], "overflow", "argument 1",
+     "the text is in magnitude above 464"),
+    (["--path", "direct", "1e4950"], "overflow", "argument 1",
+     "the text is at least 340282356779733661637539395458142568448"),
+    (["--rounding", "down", "-1e39"], "overflow", "argument 1",
+     "the 80-bit intermediate is in magnitude beyond the largest single"),
+    (["--decode", "0x3F80_0000"], "bad pattern", "argument 1", "character 7 is not a hexadecimal"),
+    (["--decode", "--double", "0x3FF0 0000 0000 0000"], "bad pattern", "argument 1",
+     "character 7 is not a hexadecimal"),
+    (["--decode", "--byte-order", "little", "0" * 32], "bad pattern", "argument 1",
+     "--byte-order little applies to hexadecimal patterns only"),
     (["--syntax=c", "0x1p"], "not a number", "argument 1", "from character 4 on ('p')"),
 ]
 
@@ -132,8 +156,10 @@ def check_failures():
         status, out, err = run(["--json"] + args)
         records = json_lines(out)
         failed = [r for r in records if not r["ok"]]
-        check(status == 1 and len(records) == len([a for a in args if not a.startswith("-")
-                                                   and a not in ("little",)])
+        # The inputs: neither options nor their values.
+        inputs = [a for i, a in enumerate(args) if not a.startswith("--")
+                  and (i == 0 or args[i - 1] not in ("--byte-order", "--rounding", "--path"))]
+        check(status == 1 and len(records) == len(inputs)
               and failed and failed[0]["failure"]["kind"] == kind
               and (reason in failed[0]["failure"]["reason"] or reason in failed[0]["input"])
               and where in err and (reason in err),
@@ -152,9 +178,26 @@ USAGE_ERRORS = [
     ["--syntax", "fortran", "1"],
     ["--fields", "hex,colour", "1"],
     ["--fields", "", "1"],
-    ["--decode", "--byte-order", "little", "0" * 32],
     ["--decode", "--rounding", "up", "0x3F800000"],
+    ["--decode", "--path", "direct", "0x3F800000"],
+    ["--path", "once", "1"],
 ]
+
+
+def check_exponent_words():
+    # --help and the README call 1e5000 what its record does.
+    _, out, _ = run(["--json", "1e5000"])
+    kind = json_lines(out)[0]["failure"]["kind"]
+    _, help_text, _ = run(["--help"])
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                           "README.md")) as file:
+        readme = file.read()
+    for name, text in (("--help", help_text), ("README.md", readme)):
+        text = " ".join(text.split())
+        around = [text[max(0, i - 70):i + 70] for i in range(len(text))
+                  if text.startswith("1e5000", i)]
+        wrong = [a for a in around if kind not in a or "not a number" in a]
+        check(around and not wrong, "%s calls 1e5000 %s: %s" % (name, kind, wrong))
 
 
 def check_usage():
@@ -167,10 +210,9 @@ def check_usage():
           and all(word in out for word in ("--fields", "--rounding", "--syntax", "JSON records",
                                            "\"failure\"", "bad pattern", "beyond extended",
                                            "exponent too large", "3  reading or writing failed",
-                                           "record.schema.json", "intermediate", "E4M3")),
+                                           "record.schema.json", "intermediate", "E4M3",
+                                           "--path", "binary128's whole range")),
           "--help describes the options, fields, records, errors and exit status")
-    status, _, err = run(["--decode", "--byte-order", "little"], b"0x0000803F\n" + b"1" * 32 + b"\n")
-    check(status == 2 and "line 2" in err, "a bit pattern on a line with --byte-order little")
     status, out, _ = run(["--version"])
     check(status == 0 and out.startswith("floatformats "), "--version: " + out.strip())
 
@@ -207,6 +249,37 @@ def check_filter():
         capture_output=True, text=True, timeout=60)
     check(pipeline.stdout == "hex:         0x3FB999999999999A\nhex:         0x4004000000000000\n"
           and "line 3" in pipeline.stderr, "a shell pipeline: " + repr(pipeline.stdout))
+
+
+# (a line's bytes, its JSON input, its input_bytes, its shown text): bytes
+# that start no UTF-8 sequence (overlong lead bytes C0 and C1, a surrogate)
+# are U+FFFD in JSON with input_bytes beside them; control characters and
+# DEL are escaped in JSON and in text; text shows every byte past ASCII as \xNN.
+ESCAPES = [
+    (b"\xc1\xb1", "\ufffd\ufffd", "C1B1", "\\xC1\\xB1"),
+    (b"\xc0\x80", "\ufffd\ufffd", "C080", "\\xC0\\x80"),
+    (b"\xed\xa0\x801", "\ufffd\ufffd\ufffd1", "EDA08031", "\\xED\\xA0\\x801"),
+    (b"1\x7f", "1\x7f", None, "1\\x7F"),
+    (b"\x7f\x1b[2J", "\x7f\x1b[2J", None, "\\x7F\\x1B[2J"),
+    (b"\xe2\x82\xac1", "\u20ac1", None, "\\xE2\\x82\\xAC1"),
+]
+
+
+def check_escaping():
+    for line, json_input, input_bytes, shown in ESCAPES:
+        result = subprocess.run([PROGRAM, "--json", "--fields", "input"], input=line + b"\n",
+                                capture_output=True, timeout=60)
+        record = json_lines(result.stdout.decode("utf-8"))[0]
+        json_records.append(record)
+        raw = result.stdout
+        check(record["input"] == json_input and record.get("input_bytes") == input_bytes
+              and not any(b < 0x20 or b == 0x7F for b in raw[:-1])
+              and b"\xc0" not in raw and b"\xc1" not in raw,
+              "JSON of %r: %r, input_bytes %r, control characters and DEL escaped: %r"
+              % (line, json_input, input_bytes, raw))
+        status, out, err = run([], line + b"\n")
+        check(status == 1 and ("input:       %s\n" % shown) in out and ('"%s"' % shown) in err,
+              "text of %r shows %s: %r" % (line, shown, out))
 
 
 def check_large_and_hostile_input():
@@ -333,12 +406,22 @@ def round_to(x, precision, emin, direction):
     return -value if negative else value
 
 
-def model_hex(text, name, direction):
-    """The stored pattern of a decimal text, or "overflow"."""
+EXTENDED_LARGEST = (2 - Fraction(1, 2 ** 63)) * Fraction(2) ** 16383
+
+
+def model_hex(text, name, direction, path="x87"):
+    """The stored pattern of a decimal text, "overflow" or "beyond extended".
+    The x87 path rounds to the extended format first; the direct path does
+    not."""
     bits, exponent_bits, fraction_bits, explicit, largest = MODEL_FORMATS[name]
     bias = 2 ** (exponent_bits - 1) - 1
     x = Fraction(text)
-    intermediate = round_to(x, 64, -16382, direction)
+    if path == "direct":
+        intermediate = x
+    elif abs(round_to(x, 64, -100000, direction)) > EXTENDED_LARGEST:
+        return "beyond extended"
+    else:
+        intermediate = round_to(x, 64, -16382, direction)
     value = round_to(intermediate, fraction_bits + 1, 1 - bias, direction)
     if largest is None:
         largest = (2 - Fraction(1, 2 ** fraction_bits)) * Fraction(2) ** bias
@@ -364,25 +447,80 @@ def model_hex(text, name, direction):
 
 MODEL_TEXTS = ["0.1", "-0.1", "1", "3", "0.3333333333", "100", "-300", "1e-3", "-1e-5", "2.5",
                "65519", "1.000000000000000000001", "-0.00001234", "448", "464", "1e-42",
-               "3.4028235677973366e38", "123456789012345678901234567890"]
+               "3.4028235677973366e38", "123456789012345678901234567890",
+               # Where rounding once differs: midpoints of the extended value,
+               # binary128's precision, and the ends of binary128's range
+               # beyond the extended format's.
+               "16777217.0000000000001", "-9007199254740993.0000001",
+               "2.4703282292062327209e-324", "1455192997351639761e-29", "1e-4960",
+               "-1.18973149535723176506e4932", "1e4950"]
 
 
 def check_every_format_and_direction():
+    # Each path with the stored pattern alone (the quick way) and with fields
+    # that need the whole conversion; rounded once, a record has no
+    # intermediate and no direct rounding.
+    ways = [("x87", ["--fields", "hex"]), ("direct", ["--path", "direct", "--fields", "hex"]),
+            ("direct", ["--path", "direct", "--fields", "hex,intermediate,direct"])]
     for name, flag in FLAGS.items():
         for direction in ("nearest", "zero", "down", "up"):
-            status, out, _ = run(["--json", "--fields", "hex", flag, "--rounding", direction]
-                                 + MODEL_TEXTS)
-            got = [r["hex"] if r["ok"] else r["failure"]["kind"] for r in json_lines(out)]
-            expected = [model_hex(t, name, direction) for t in MODEL_TEXTS]
-            wrong = [(t, g, e) for t, g, e in zip(MODEL_TEXTS, got, expected) if g != e]
-            check(len(got) == len(expected) and not wrong,
-                  "%s, %s: every text as the exact model rounds it %s" % (name, direction,
-                                                                          wrong[:3]))
+            for path, args in ways:
+                status, out, _ = run(["--json", flag, "--rounding", direction] + args
+                                     + MODEL_TEXTS)
+                records = json_lines(out)
+                got = [r["hex"] if r["ok"] else r["failure"]["kind"] for r in records]
+                expected = [model_hex(t, name, direction, path) for t in MODEL_TEXTS]
+                wrong = [(t, g, e) for t, g, e in zip(MODEL_TEXTS, got, expected) if g != e]
+                extra = [r["input"] for r in records if r.get("intermediate") or r.get("direct")]
+                check(len(got) == len(expected) and not wrong and not extra,
+                      "%s, %s, %s: every text as the exact model rounds it %s%s"
+                      % (name, direction, " ".join(args), wrong[:3], extra[:3]))
         status, out, _ = run(["--fields", "format,bits", "--format", name.upper(), "1"])
         width = MODEL_FORMATS[name][0]
         check(status == 0 and ("format:      %s\n" % name) in out
               and len(out.split("bits:        ")[1].split("\n")[0]) == width,
               "--format %s names the format and gives %d bits" % (name.upper(), width))
+
+
+# (arguments, patterns, the format of each record): a bad pattern names the
+# chosen format, or the one its width picks, and none where neither is known.
+PATTERN_FORMATS = [
+    ([], ["0b1", "0x123", "0x3F80_0000", "0x", "0x3DCCCCCG", "0x12"],
+     [None, None, None, None, "single", None]),
+    (["--double"], ["0b1", "0x123"], ["double", "double"]),
+    (["--byte-order", "little"], ["0x803F0", "1" * 32, "0X0000803F"], [None, "single", "single"]),
+]
+
+
+def check_bad_pattern_formats():
+    for args, patterns, formats in PATTERN_FORMATS:
+        status, out, _ = run(["--json", "--decode", "--fields", "format"] + args + patterns)
+        records = json_lines(out)
+        check(status == 1 and [r["format"] for r in records] == formats,
+              "%s: the formats of bad patterns: %s" % (" ".join(args + patterns),
+                                                       [r["format"] for r in records]))
+    status, out, _ = run(["--decode", "0b1"])
+    check(status == 1 and out == "input:       0b1\nfailure:     format error: bad pattern\n\n",
+          "a text record of a pattern of no known format has no format line: " + repr(out))
+
+
+def check_decode_stream_goes_on():
+    # A line that the options cannot apply to fails alone; the lines after it
+    # are read.
+    lines = b"0xCDCCCC3D\n00111100000000000000000000000000\n0x0000803F\n"
+    status, out, err = run(["--decode", "--byte-order", "little", "--fields", "hex"], lines)
+    check(status == 1 and out == "0x3DCCCCCD\nformat error\n0x3F800000\n"
+          and err == "floatformats: line 2: \"00111100000000000000000000000000\": "
+          "--byte-order little applies to hexadecimal patterns only\n",
+          "a bit pattern with --byte-order little fails its line, and the stream goes on: %d %r %r"
+          % (status, out, err))
+    status, out, _ = run(["--json", "--decode", "--byte-order", "little", "--fields", "hex"],
+                         lines)
+    records = json_lines(out)
+    check(status == 1 and [r["ok"] for r in records] == [True, False, True]
+          and records[1]["failure"]["kind"] == "bad pattern"
+          and "applies to hexadecimal patterns only" in records[1]["failure"]["reason"],
+          "its JSON record is a bad pattern with the reason")
 
 
 def check_decode_width():
@@ -442,6 +580,105 @@ def check_input_output_failures():
     check(result.returncode == 3, "a failed write to standard error: status 3")
 
 
+def all_fields():
+    """Every field, as the tool names them when asked for one it lacks: a
+    field added to the tool is in the schema run without a change here."""
+    _, _, err = run(["--fields", "no-such-field", "1"])
+    return err.split("the fields are ")[1].split("\n")[0].split(", ")
+
+# Texts for the schema run, one per line of standard input: successes of every
+# class, underflow, double-rounding midpoints, and every failure kind of a
+# text (a NUL byte, overlong UTF-8 lead bytes and DEL among the bad ones).
+SCHEMA_TEXTS = ["0.1", "-0.1", "0", "-0", "1e-30", "-1e-4940", "1e-4960", "65504", "448", "464",
+                "16777217.0000000000001", "9007199254740993.0000001",
+                "3.4028235677973366e38", "1e39", "-1e39", "-1000", "1e4950",
+                "1.18973149535723176506e4932", "1e5000", "1x", "-", "1\x002", "\xc1\xb1",
+                "1\x7f"]
+SCHEMA_C_TEXTS = ["inf", "-inf", "nan", "-nan(x1)", "0x1.8p3", "0x1p-16500", "0x1p99999"]
+
+
+def format_patterns(name):
+    """Patterns of every class of the format, as hexadecimal: zeros, the
+    smallest subnormal, the largest finite value, infinities and NaNs with a
+    payload (for E4M3: its NaN and its top normal values)."""
+    bits, exponent_bits, fraction_bits, explicit, _ = MODEL_FORMATS[name]
+    sign = 1 << (bits - 1)
+    top = ((1 << exponent_bits) - 1) << (fraction_bits + (1 if explicit else 0))
+    integer = (1 << fraction_bits) if explicit else 0
+    quiet = 1 << (fraction_bits - 1)
+    words = [0, sign, 1, sign | 1, top - 1, sign | (top - 1), top | integer,
+             sign | top | integer, top | integer | quiet | 1, sign | top | integer | 1,
+             top | integer | (quiet - 1)]
+    return ["0x%0*X" % (bits // 4, w) for w in words]
+
+
+# The extended format's invalid encodings: pseudo-infinity, pseudo-NaN,
+# unnormal, pseudo-denormal.
+INVALID_EXTENDED = ["0x7FFF0000000000000000", "0x7FFF0000000000000001", "0x3FFF0000000000000000",
+                    "0x00008000000000000000", "0xFFFF4000000000000000"]
+# Patterns decoded with every format and with none: bad characters, widths of
+# no format, and a single pattern in upper-case 0X and lower-case digits.
+PATTERN_TEXTS = ["0b1", "0x3F80_0000", "0x123", "0x12", "0101", "0x", "0x3DCCCCCG", "0X3f800000"]
+
+
+def check_schema_of_every_record():
+    """Every record of a run over every format, direction, path and field, of
+    texts and patterns, successes and failures, validates against the
+    installed schema; and the run does give every field and failure kind."""
+    with open(SCHEMA) as file:
+        validator = jsonschema.Draft202012Validator(json.load(file))
+    every_field = all_fields()
+    fields = ["--fields", ",".join(every_field)]
+    records = []
+    lines = "\n".join(SCHEMA_TEXTS).encode("latin-1") + b"\n"
+    for name in MODEL_FORMATS:
+        for direction in ("nearest", "zero", "down", "up"):
+            for path in ("x87", "direct"):
+                for syntax, texts in (("window", lines),
+                                      ("c", "\n".join(SCHEMA_C_TEXTS).encode())):
+                    _, out, _ = run(["--json", "--format", name, "--rounding", direction,
+                                     "--path", path, "--syntax", syntax] + fields, texts)
+                    records += json_lines(out)
+        patterns = format_patterns(name) + (INVALID_EXTENDED if name == "extended" else [])
+        _, out, _ = run(["--json", "--decode", "--format", name] + fields,
+                        "\n".join(patterns + PATTERN_TEXTS).encode())
+        records += json_lines(out)
+    for order in ("big", "little"):
+        _, out, _ = run(["--json", "--decode", "--byte-order", order] + fields,
+                        "\n".join(PATTERN_TEXTS + ["0x0000803F", "0x803F0", "1" * 32]).encode())
+        records += json_lines(out)
+    invalid = [(r.get("input"), r.get("format"), e.json_path, e.message)
+               for r in records for e in validator.iter_errors(r)]
+    check(not invalid, "every record of every format, direction and field (%d) validates "
+          "against the schema: %d do not, %s" % (len(records), len(invalid), invalid[:3]))
+    # The schema stays strict: records that the tool never writes fail.
+    good = next(r for r in records if r["ok"] and r["format"] == "single" and r["input"] == "0.1")
+    bad = next(r for r in records if not r["ok"] and r["failure"]["kind"] == "not a number")
+    refused = [
+        ("a single pattern of 7 digits", dict(good, hex="0x3DCCCCC")),
+        ("a single's neighbour of 16 digits", dict(good, up="0x3FB999999999999A")),
+        ("a value with an exponent", dict(good, value="1e-1")),
+        ("ulps that are no number", dict(good, ulps="-0.2x")),
+        ("a hexfloat in upper case", dict(good, hexfloat="0x1.99999AP-4")),
+        ("an unknown format", dict(good, format="quarter")),
+        ("a success with a failure", dict(good, failure=bad["failure"])),
+        ("a failure with a pattern", dict(bad, hex="0x3DCCCCCD")),
+        ("not a number without its position",
+         dict(bad, failure=dict(bad["failure"], position=None))),
+        ("no format for a text", dict(bad, format=None)),
+    ]
+    accepted = [what for what, record in refused if validator.is_valid(record)]
+    check(validator.is_valid(good) and validator.is_valid(bad) and not accepted,
+          "the schema refuses records the tool never writes: %s" % accepted)
+    unseen = [f for f in every_field + ["input_bytes"]
+              if not any(r.get(f) is not None for r in records)]
+    kinds = {r["failure"]["kind"] for r in records if not r["ok"]}
+    formats = {r.get("format") for r in records}
+    check(not unseen and len(kinds) == 5 and formats == set(MODEL_FORMATS) | {None},
+          "the schema run gives every field (%s unseen), failure kind (%s) and format (%s), "
+          "and patterns of no known format" % (unseen, sorted(kinds), sorted(map(str, formats))))
+
+
 def check_schema():
     with open(SCHEMA) as file:
         schema = json.load(file)
@@ -458,11 +695,16 @@ check_blank_lines_and_tabs()
 check_fields()
 check_every_format_and_direction()
 check_decode_width()
+check_bad_pattern_formats()
+check_decode_stream_goes_on()
 check_input_output_failures()
 check_failures()
 check_usage()
+check_exponent_words()
 check_filter()
+check_escaping()
 check_large_and_hostile_input()
+check_schema_of_every_record()
 check_schema()
 print("%d failure(s)" % len(failures))
 sys.exit(1 if failures else 0)

@@ -19,19 +19,20 @@
 // format, then to the format, both times in the chosen direction. That is
 // what (T)strtold(text) gives on an x86 machine under fesetround. The direct
 // result, for comparison, is the text rounded once, straight to the format:
-// what strtod, strtof and std::from_chars give. FromChars gives it with
-// paDirect:
+// what strtod, strtof and std::from_chars give. With paDirect, FromChars
+// gives it, and Convert stores it:
 //
 //   double d;
 //   ff::FromChars(first, last, d, ff::TOptions{}.withPath(ff::paDirect));
 //
 // With paDirect, a value beyond the format is fkOverflow whatever its size
 // (fkBeyondExtended belongs to the x87 way), and binary128 reaches its whole
-// range.
+// range and precision.
 //
 // Syntaxes (the space is the only blank in both):
 //   syWindow  the window's grammar, as NumberText.h shows it: "12", "-.5",
-//             "1e", "2.5E+3", " 7 "; exponents stop at 500 (see there).
+//             "1e", "2.5E+3", " 7 "; exponents run from -4999 to 4999 (see
+//             there).
 //   syC       as C's strtod reads text, less locale: all of syWindow except
 //             the lone separator (".", "-."), and an exponent mark needs
 //             digits; also hexadecimal significands with a binary exponent
@@ -42,7 +43,7 @@
 //
 // Failures:
 //   fkNotANumber        "", "-", "1-2", "1,5" (syWindow), "\t1"
-//   fkExponentTooLarge  "1e5000", "0e5000" (syWindow: a digit left after 500)
+//   fkExponentTooLarge  "1e5000", "0e-5000" (syWindow: outside -4999 to 4999)
 //   fkBeyondExtended    "1e4950": the value is beyond the extended range
 //   fkOverflow          "1e39" as single: beyond the format's largest value
 // Underflow is not a failure: "1e-46" as single is +0, and in rdUp it is
@@ -82,7 +83,7 @@ enum TSyntax {
     syC,       // C's strtod: also hexadecimal floats, infinities and NaNs
 };
 
-// How many roundings FromChars makes.
+// How many roundings the stored result takes.
 enum TPath {
     paX87,     // text to extended, then to the format (the default)
     paDirect,  // text straight to the format, rounded once, as std::from_chars
@@ -95,7 +96,7 @@ struct TOptions {
     TRounding rounding = rdNearest;
     TSyntax syntax = syWindow;
     char decimalSeparator = '.';
-    TPath path = paX87;  // FromChars only: Convert gives both results
+    TPath path = paX87;  // Convert gives the direct result either way
 
     constexpr TOptions withRounding(TRounding value) const {
         TOptions options = *this;
@@ -122,7 +123,7 @@ struct TOptions {
 enum TFailure {
     fkNone,
     fkNotANumber,        // the text breaks the grammar
-    fkExponentTooLarge,  // syWindow: a digit is left after the exponent reached 500
+    fkExponentTooLarge,  // syWindow: the exponent is outside -4999 to 4999
     fkBeyondExtended,    // the value is beyond the extended range
     fkOverflow,          // the value is beyond the format's largest finite value
 };
@@ -153,10 +154,10 @@ struct TConversion {
     TDecimal decimal;
 
     // The x87 intermediate, unless the text is not a number or is beyond the
-    // extended range.
+    // extended range; whatever the path.
     TExtended intermediate;
-    // What the x87 stores; on fkOverflow and fkBeyondExtended, its masked
-    // response (see above).
+    // What the x87 stores, or with paDirect the direct result; on fkOverflow
+    // and fkBeyondExtended, the masked response (see above).
     TPattern stored;
     // The text rounded once, straight to the format, unless it is not a number;
     // directOverflows tells that this rounding overflows (direct then holds

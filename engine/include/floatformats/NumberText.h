@@ -15,7 +15,8 @@
 //
 // Exponent digits are read into a running value, and reading stops right after
 // the digit that brings it to 500 or more; a digit left over makes the text
-// invalid. So exponents run up to 4999 ("e4999"), and "e5000" is invalid.
+// invalid. So exponents run from -4999 to 4999 ("e4999"), and "e5000" is
+// invalid: its exponent is too large (fkExponentTooLarge in Convert.h).
 // An exponent mark without digits counts as exponent 0.
 //
 // Examples, text -> value:
