@@ -110,8 +110,8 @@ TEST(Explain, TheDirectResultRoundsOnce) {
         if (conversion.ok()) {
             EXPECT_EQ(twice.pattern, conversion.stored);
         }
-        const TFromCharsResult direct =
-            FromChars(first, last, c.format, TOptions{}.withPath(paDirect));
+        const TOptions once = TOptions{}.withPath(paDirect);
+        const TFromCharsResult direct = FromChars(first, last, c.format, once);
         EXPECT_EQ(direct.failure, c.direct.empty() ? fkOverflow : fkNone);
         EXPECT_EQ(direct.pattern, conversion.direct);
         // Convert rounding once stores the direct result, and fails only where
@@ -124,8 +124,8 @@ TEST(Explain, TheDirectResultRoundsOnce) {
         EXPECT_EQ(roundedOnce.reason.empty(), roundedOnce.ok());
     }
     EXPECT_EQ(Convert("1x", ffSingle).failure, fkNotANumber);
-    EXPECT_EQ(Convert("1x", ffSingle, {rdNearest, syWindow, '.', paDirect}).failure, fkNotANumber);
-    EXPECT_EQ(Convert("1e5000", ffBinary128, {rdNearest, syWindow, '.', paDirect}).failure,
+    EXPECT_EQ(Convert("1x", ffSingle, TOptions{}.withPath(paDirect)).failure, fkNotANumber);
+    EXPECT_EQ(Convert("1e5000", ffBinary128, TOptions{}.withPath(paDirect)).failure,
               fkExponentTooLarge);
 }
 
