@@ -9,11 +9,7 @@ assistive Toggle that switches the format labels. Last, the window's WM_CLASS.
 
 Nothing here waits a fixed time. Every check after an action waits for the
 state or the event it expects, until one deadline for the whole run; on a
-loaded machine a step may take seconds, and only a missing result fails. The
-event listeners are registered before the program starts: the program asks
-the registry which events have listeners once at start and later only when
-the registry signals a change, so a listener registered while it runs might
-miss the first events.
+loaded machine a step may take seconds, and only a missing result fails.
 """
 import os
 import subprocess
@@ -78,8 +74,6 @@ def on_event(event):
 
 
 def main():
-    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
-    pyatspi.Registry.registerEventListener(on_event, "object:text-changed")
     with Xvfb("1280x800") as xvfb:
         env = xvfb.environment({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         program = subprocess.Popen([PROGRAM], env=env)
@@ -155,6 +149,10 @@ def run_checks():
         check(child.getRoleName() in (role, "toggle button") and shown in child.name,
               "%s: %s named %r" % (description, child.getRoleName(), child.name))
 
+    # Registering waits for the registry, which signals the program before it
+    # answers: the program knows of the listeners before the first action.
+    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_event, "object:text-changed")
     entry = control("Decimal number")
     go = control("Convert the number")
     bin_box = control("Stored bit pattern")
