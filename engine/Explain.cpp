@@ -194,8 +194,10 @@ std::pair<std::string, int> Cut(const std::string& digits, int exponent, std::si
 }
 
 // The shortest digits that read back as the same value, found by trying the
-// two nearest candidates of each length, nearest first, against the engine's
-// own correctly rounded reading. Formats that no standard type has.
+// two nearest candidates of each length, nearest first (on an exact tie, the
+// one with the even last digit, as {fmt} chooses for float and double),
+// against the engine's own correctly rounded reading. Formats that no
+// standard type has.
 std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
     const auto [digits, exponent] = ExactDigits(pattern);
     TPattern magnitude = pattern;
@@ -206,9 +208,11 @@ std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
     for (std::size_t k = 1; k < digits.size(); ++k) {
         const auto down = Cut(digits, exponent, k, 0);
         const auto up = Cut(digits, exponent, k, 1);
-        // The nearer of the two first: compare the first dropped digit.
-        const bool upNearer = digits[k] > '5' || (digits[k] == '5' && digits.size() > k + 1);
-        for (const auto& candidate : upNearer ? std::array{up, down} : std::array{down, up}) {
+        // The nearer of the two first: compare the dropped digits. On a tie
+        // (a 5 and nothing after it), up is first when down's last digit is odd.
+        const bool tie = digits[k] == '5' && digits.size() == k + 1;
+        const bool upFirst = tie ? (digits[k - 1] - '0') % 2 != 0 : digits[k] >= '5';
+        for (const auto& candidate : upFirst ? std::array{up, down} : std::array{down, up}) {
             const std::string text =
                 candidate.first + "e" +
                 std::to_string(candidate.second - static_cast<int>(candidate.first.size()) + 1);

@@ -318,6 +318,75 @@ TEST(Explain, TellsWhatTheFieldsStandFor) {
     }
 }
 
+struct ShortestCase {
+    std::string text;
+    TFloatFormat format;
+    std::string shortest;
+};
+
+// The value nearest each text has that shortest text, which reads back as
+// it; with `exact`, the text is the value itself.
+void ExpectShortest(const std::vector<ShortestCase>& cases, bool exact) {
+    for (const ShortestCase& c : cases) {
+        SCOPED_TRACE(c.text + " " + FormatLayout(c.format).name);
+        const TPattern value = Convert(c.text, c.format).direct;
+        if (exact) {
+            ASSERT_EQ(ExactDecimal(value), c.text);
+        }
+        EXPECT_EQ(ShortestDecimal(value), c.shortest);
+        EXPECT_EQ(Convert(c.shortest, c.format).direct, value);
+    }
+}
+
+// Positional as long as that is no longer than the scientific form of
+// std::to_chars, whose exponent has a sign and two digits at least: rows on
+// both sides of each border, large and small, with one and three digits.
+TEST(Explain, ShortestIsPositionalUntilScientificIsShorter) {
+    ExpectShortest(
+        {
+            {"10000", ffSingle, "10000"},
+            {"100000", ffSingle, "1e5"},
+            {"-10000", ffSingle, "-10000"},
+            {"0.001", ffDouble, "0.001"},
+            {"0.0001", ffDouble, "1e-4"},
+            {"-0.0001", ffDouble, "-1e-4"},
+            {"12300000", ffSingle, "12300000"},
+            {"123000000", ffSingle, "1.23e8"},
+            {"0.000123", ffDouble, "0.000123"},
+            {"0.0000123", ffDouble, "1.23e-5"},
+            // The formats searched for their shortest text lay it out alike.
+            {"10000", ffExtended, "10000"},
+            {"100000", ffExtended, "1e5"},
+            {"0.001", ffBinary128, "0.001"},
+            {"0.0001", ffBinary128, "1e-4"},
+        },
+        false);
+}
+
+// Of the shortest digits that read back, the nearest; on an exact tie (the
+// first digit left out a 5, and nothing after it) the even last digit, in
+// every format. Rows on both sides of the tie: a 5 with more digits after
+// it rounds up, a smaller first digit down.
+TEST(Explain, ShortestBreaksAnExactTieToTheEvenDigit) {
+    ExpectShortest(
+        {
+            {"1.25", ffE5M2, "1.2"},
+            {"1.75", ffE5M2, "1.8"},
+            {"-1.75", ffE5M2, "-1.8"},
+            {"0.75", ffE5M2, "0.8"},
+            {"2.25", ffE4M3, "2.2"},
+            {"2.75", ffE4M3, "2.8"},
+            {"24576", ffE5M2, "25000"},  // 24 and a 576 dropped: nearer 25
+            {"0.625", ffE5M2, "0.6"},
+            {"0.875", ffE5M2, "0.9"},
+            {"1.5", ffE5M2, "1.5"},
+            // {fmt}'s shortest digits of float and double follow the same rule.
+            {"2097152.25", ffSingle, "2097152.2"},
+            {"2097152.75", ffSingle, "2097152.8"},
+        },
+        true);
+}
+
 TEST(Explain, ConversionFailuresCarryTheirCause) {
     try {
         StrToFloat("12,5");

@@ -69,9 +69,15 @@ std::optional<TPattern> NextDown(const TPattern& pattern);
 std::optional<TPattern> NextUp(const TPattern& pattern);
 
 // The shortest decimal text that reads back as the same value of the format,
-// and of those the nearest to it, with the exponent written as the window
-// reads it: "0.1", "3.4028235e38", "1e-45", "1e-7"; an infinity is "inf" or
-// "-inf", a NaN "nan".
+// with the exponent written as the window reads it: "0.1", "3.4028235e38",
+// "1e-45", "1e-7"; an infinity is "inf" or "-inf", a NaN "nan". In every
+// format the text is the one std::to_chars chooses for float and double:
+// - Of the shortest digits that read back, the nearest to the value; on an
+//   exact tie, the one whose last digit is even: E5M2's 1.25 and 1.75 are
+//   "1.2" and "1.8", its 24576 (nearer to 25000) is "25000".
+// - Positional where that is no longer than scientific notation with a signed
+//   exponent of at least two digits ("1e+04", "1.23e-05"), scientific
+//   otherwise: "10000", "0.001", "12300000", but "1e5", "1e-4", "1.23e8".
 std::string ShortestDecimal(const TPattern& pattern);
 
 // The value as a C99 hexadecimal floating constant with the integer digit 1
