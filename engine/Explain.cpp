@@ -289,6 +289,21 @@ std::string ExactDecimal(const TPattern& pattern) {
     return ExactFinite(detail::Unpack(pattern));
 }
 
+std::optional<TPattern> CanonicalPattern(const TPattern& pattern) {
+    switch (pattern.valueClass()) {
+        case vcPseudoInfinity:
+        case vcPseudoNaN:
+            return std::nullopt;
+        case vcUnnormal:
+        case vcPseudoDenormal: {
+            const TUnpacked u = detail::Unpack(pattern);
+            return detail::PackExact(pattern.format(), u.negative, u.high, u.low, u.exponent);
+        }
+        default:
+            return pattern;
+    }
+}
+
 std::string ShortenedDecimal(std::string_view positional, std::string_view space) {
     if (positional.size() <= kMaxPositionalLength)
         return std::string(positional);
@@ -329,7 +344,8 @@ std::string ErrorInUlps(const TDecimal& decimal, const TPattern& stored) {
     MpzValue n;
     const auto places = static_cast<long>(ErrorScaled(n.get(), decimal, stored));
     // n * 10^-places / 2^q = n * 2^(-places - q) / 5^places, exactly.
-    const long twos = -places - static_cast<long>(detail::LastPlaceExponent(stored));
+    const long twos =
+        -places - static_cast<long>(detail::LastPlaceExponent(*CanonicalPattern(stored)));
     MpqValue ulps;
     mpz_set(mpq_numref(ulps.get()), n.get());
     mpz_ui_pow_ui(mpq_denref(ulps.get()), 5, static_cast<unsigned long>(places));
@@ -402,27 +418,33 @@ bool IsZeroPattern(const TPattern& pattern) {
     return pattern.valueClass() == vcZero;
 }
 
+// The next value up (or down): from a zero of either sign, the smallest
+// subnormal of that direction's sign.
+std::optional<TPattern> Next(const TPattern& pattern, bool up) {
+    const std::optional<TPattern> value = CanonicalPattern(pattern);
+    if (!value || !value->isFinite())
+        return std::nullopt;
+    if (IsZeroPattern(*value))
+        return detail::PackExact(value->format(), !up, 0, 1,
+                                 detail::LastPlaceExponent(TPattern(value->format())));
+    return StepMagnitude(*value, up != value->negative());
+}
+
 }  // namespace
 
 std::optional<TPattern> NextUp(const TPattern& pattern) {
-    if (!pattern.isFinite())
-        return std::nullopt;
-    if (IsZeroPattern(pattern))
-        return detail::PackExact(pattern.format(), false, 0, 1,
-                                 detail::LastPlaceExponent(TPattern(pattern.format())));
-    return StepMagnitude(pattern, !pattern.negative());
+    return Next(pattern, true);
 }
 
 std::optional<TPattern> NextDown(const TPattern& pattern) {
-    if (!pattern.isFinite())
-        return std::nullopt;
-    if (IsZeroPattern(pattern))
-        return detail::PackExact(pattern.format(), true, 0, 1,
-                                 detail::LastPlaceExponent(TPattern(pattern.format())));
-    return StepMagnitude(pattern, pattern.negative());
+    return Next(pattern, false);
 }
 
-std::string ShortestDecimal(const TPattern& pattern) {
+std::string ShortestDecimal(const TPattern& stored) {
+    const std::optional<TPattern> canonical = CanonicalPattern(stored);
+    if (!canonical)
+        return "";
+    const TPattern& pattern = *canonical;
     if (pattern.isNaN())
         return "nan";
     if (pattern.valueClass() == vcInfinity)
@@ -447,6 +469,8 @@ std::string ShortestDecimal(const TPattern& pattern) {
 }
 
 std::string HexFloat(const TPattern& pattern) {
+    if (!CanonicalPattern(pattern))
+        return "";
     if (pattern.isNaN())
         return "nan";
     if (pattern.valueClass() == vcInfinity)
