@@ -85,7 +85,9 @@ function convert(text, format = 'single', options = {}) {
 /**
  * Reads a stored pattern: "0x" and hexadecimal digits, or the '0' and '1'
  * characters of the format's width. options.byteOrder 'little' reads
- * hexadecimal bytes in memory order, least significant first.
+ * hexadecimal bytes in memory order, least significant first. An extended
+ * unnormal or pseudo-denormal has its value, and in canonical the pattern
+ * the x87 writes that value as; a pseudo-infinity or pseudo-NaN has none.
  */
 function decode(pattern, format = 'single', options = {}) {
   checkArguments('pattern', pattern, format, options, ['byteOrder']);
