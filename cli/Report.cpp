@@ -25,10 +25,10 @@ constexpr std::size_t kShownInputBytes = 60;
 // key is longer.
 constexpr std::size_t kValueColumn = 13;
 
-constexpr std::array<const char*, 18> kFieldNames = {
-    "input",        "format", "bits",    "sign",  "exponent", "coefficient",
-    "hex",          "class",  "payload", "value", "shortest", "hexfloat",
-    "intermediate", "error",  "ulps",    "down",  "up",       "direct"};
+constexpr std::array<const char*, 19> kFieldNames = {
+    "input", "format",  "bits",  "sign",     "exponent", "coefficient",  "hex",
+    "class", "payload", "value", "shortest", "hexfloat", "intermediate", "error",
+    "ulps",  "down",    "up",    "direct",   "canonical"};
 
 const char* FormatName(TFloatFormat format) {
     return FormatLayout(format).name;
@@ -250,6 +250,7 @@ private:
             case Field::Class:
             case Field::Payload:
             case Field::Value:
+            case Field::Canonical:
             case Field::Shortest:
             case Field::HexFloat:
                 return record_.ok;
@@ -259,7 +260,8 @@ private:
 
     // The value of a field the record can have (see Has); false where it
     // still has none: a payload of a value that is no NaN, the neighbour
-    // beyond the format's end.
+    // beyond the format's end, and what needs a value of a pattern that has
+    // none (the extended format's pseudo-infinities and pseudo-NaNs).
     bool ValueOf(Field field, std::string& value) {
         const TConversion& c = record_.conversion;
         switch (field) {
@@ -287,12 +289,14 @@ private:
             case Field::Value:
                 value = floatformats::ExactDecimal(stored());
                 return true;
+            case Field::Canonical:
+                return Canonical(value);
             case Field::Shortest:
                 value = floatformats::ShortestDecimal(stored());
-                return true;
+                return !value.empty();
             case Field::HexFloat:
                 value = floatformats::HexFloat(stored());
-                return true;
+                return !value.empty();
             case Field::Intermediate:
                 value = HexOf(floatformats::ToPattern(c.intermediate));
                 return true;
@@ -320,6 +324,14 @@ private:
         if (!next)
             return false;
         value = HexOf(*next);
+        return true;
+    }
+
+    bool Canonical(std::string& value) const {
+        const auto canonical = floatformats::CanonicalPattern(stored());
+        if (!canonical)
+            return false;
+        value = HexOf(*canonical);
         return true;
     }
 

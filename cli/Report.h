@@ -38,6 +38,7 @@ enum class Field {
     Down,          // the next value of the format below, as a pattern in hexadecimal
     Up,            // the next value above
     Direct,        // the text rounded once, straight to the format, where that differs
+    Canonical,     // the pattern the format writes the stored value as (see CanonicalPattern)
 };
 
 // The name of a field as --fields and the JSON keys spell it, and back.

@@ -194,8 +194,10 @@ std::pair<std::string, int> Cut(const std::string& digits, int exponent, std::si
 }
 
 // The shortest digits that read back as the same value, found by trying the
-// two nearest candidates of each length, nearest first, against the engine's
-// own correctly rounded reading. Formats that no standard type has.
+// two nearest candidates of each length, nearest first (on an exact tie, the
+// one with the even last digit, as {fmt} chooses for float and double),
+// against the engine's own correctly rounded reading. Formats that no
+// standard type has.
 std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
     const auto [digits, exponent] = ExactDigits(pattern);
     TPattern magnitude = pattern;
@@ -206,9 +208,11 @@ std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
     for (std::size_t k = 1; k < digits.size(); ++k) {
         const auto down = Cut(digits, exponent, k, 0);
         const auto up = Cut(digits, exponent, k, 1);
-        // The nearer of the two first: compare the first dropped digit.
-        const bool upNearer = digits[k] > '5' || (digits[k] == '5' && digits.size() > k + 1);
-        for (const auto& candidate : upNearer ? std::array{up, down} : std::array{down, up}) {
+        // The nearer of the two first: compare the dropped digits. On a tie
+        // (a 5 and nothing after it), up is first when down's last digit is odd.
+        const bool tie = digits[k] == '5' && digits.size() == k + 1;
+        const bool upFirst = tie ? (digits[k - 1] - '0') % 2 != 0 : digits[k] >= '5';
+        for (const auto& candidate : upFirst ? std::array{up, down} : std::array{down, up}) {
             const std::string text =
                 candidate.first + "e" +
                 std::to_string(candidate.second - static_cast<int>(candidate.first.size()) + 1);
@@ -285,6 +289,21 @@ std::string ExactDecimal(const TPattern& pattern) {
     return ExactFinite(detail::Unpack(pattern));
 }
 
+std::optional<TPattern> CanonicalPattern(const TPattern& pattern) {
+    switch (pattern.valueClass()) {
+        case vcPseudoInfinity:
+        case vcPseudoNaN:
+            return std::nullopt;
+        case vcUnnormal:
+        case vcPseudoDenormal: {
+            const TUnpacked u = detail::Unpack(pattern);
+            return detail::PackExact(pattern.format(), u.negative, u.high, u.low, u.exponent);
+        }
+        default:
+            return pattern;
+    }
+}
+
 std::string ShortenedDecimal(std::string_view positional, std::string_view space) {
     if (positional.size() <= kMaxPositionalLength)
         return std::string(positional);
@@ -325,7 +344,8 @@ std::string ErrorInUlps(const TDecimal& decimal, const TPattern& stored) {
     MpzValue n;
     const auto places = static_cast<long>(ErrorScaled(n.get(), decimal, stored));
     // n * 10^-places / 2^q = n * 2^(-places - q) / 5^places, exactly.
-    const long twos = -places - static_cast<long>(detail::LastPlaceExponent(stored));
+    const long twos =
+        -places - static_cast<long>(detail::LastPlaceExponent(*CanonicalPattern(stored)));
     MpqValue ulps;
     mpz_set(mpq_numref(ulps.get()), n.get());
     mpz_ui_pow_ui(mpq_denref(ulps.get()), 5, static_cast<unsigned long>(places));
@@ -401,27 +421,33 @@ bool IsZeroPattern(const TPattern& pattern) {
            (pattern.valueClass() == vcUnnormal && pattern.coefficientLow() == 0);
 }
 
+// The next value up (or down): from a zero of either sign, the smallest
+// subnormal of that direction's sign.
+std::optional<TPattern> Next(const TPattern& pattern, bool up) {
+    const std::optional<TPattern> value = CanonicalPattern(pattern);
+    if (!value || !value->isFinite())
+        return std::nullopt;
+    if (IsZeroPattern(*value))
+        return detail::PackExact(value->format(), !up, 0, 1,
+                                 detail::LastPlaceExponent(TPattern(value->format())));
+    return StepMagnitude(*value, up != value->negative());
+}
+
 }  // namespace
 
 std::optional<TPattern> NextUp(const TPattern& pattern) {
-    if (!pattern.isFinite())
-        return std::nullopt;
-    if (IsZeroPattern(pattern))
-        return detail::PackExact(pattern.format(), false, 0, 1,
-                                 detail::LastPlaceExponent(TPattern(pattern.format())));
-    return StepMagnitude(pattern, !pattern.negative());
+    return Next(pattern, true);
 }
 
 std::optional<TPattern> NextDown(const TPattern& pattern) {
-    if (!pattern.isFinite())
-        return std::nullopt;
-    if (IsZeroPattern(pattern))
-        return detail::PackExact(pattern.format(), true, 0, 1,
-                                 detail::LastPlaceExponent(TPattern(pattern.format())));
-    return StepMagnitude(pattern, pattern.negative());
+    return Next(pattern, false);
 }
 
-std::string ShortestDecimal(const TPattern& pattern) {
+std::string ShortestDecimal(const TPattern& stored) {
+    const std::optional<TPattern> canonical = CanonicalPattern(stored);
+    if (!canonical)
+        return "";
+    const TPattern& pattern = *canonical;
     if (pattern.isNaN())
         return "nan";
     if (pattern.valueClass() == vcInfinity)
@@ -446,6 +472,8 @@ std::string ShortestDecimal(const TPattern& pattern) {
 }
 
 std::string HexFloat(const TPattern& pattern) {
+    if (!CanonicalPattern(pattern))
+        return "";
     if (pattern.isNaN())
         return "nan";
     if (pattern.valueClass() == vcInfinity)

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <floatformats/BitFields.h>
@@ -386,6 +388,182 @@ TEST(Explain, TellsWhatTheFieldsStandFor) {
         EXPECT_EQ(ExponentMeaning(stored), c.exponent);
         EXPECT_EQ(CoefficientMeaning(stored), c.coefficient);
     }
+}
+
+// Whether a < b, for finite extended patterns the x87 writes: magnitudes
+// order as their exponent and significand do.
+bool Below(const TPattern& a, const TPattern& b) {
+    const auto magnitude = [](const TPattern& p) { return std::pair(p.biasedExponent(), p.low()); };
+    if (a.negative() != b.negative())
+        return a.negative();
+    return a.negative() ? magnitude(b) < magnitude(a) : magnitude(a) < magnitude(b);
+}
+
+struct InvalidExtendedCase {
+    std::uint64_t significand;
+    std::uint64_t signAndExponent;
+    std::string valueClass;
+    std::string value;      // shortened
+    std::string canonical;  // "": none
+    std::string shortest;
+    std::string down;  // "": none
+    std::string up;
+};
+
+// Extended patterns the x87 never writes: an unnormal or a pseudo-denormal
+// is explained by its value (the canonical pattern's neighbours and shortest
+// text), a pseudo-infinity or a pseudo-NaN has no value to explain.
+TEST(Explain, ExtendedPatternsTheX87NeverWrites) {
+    const std::vector<InvalidExtendedCase> cases = {
+        // Unnormals whose fields give zero, of either sign.
+        {0, 0x3FFF, "unnormal (invalid)", "0", "0x00000000000000000000", "0",
+         "0x80000000000000000001", "0x00000000000000000001"},
+        {0, 0xBFFF, "unnormal (invalid)", "-0", "0x80000000000000000000", "-0",
+         "0x80000000000000000001", "0x00000000000000000001"},
+        {0, 0x0001, "unnormal (invalid)", "0", "0x00000000000000000000", "0",
+         "0x80000000000000000001", "0x00000000000000000001"},
+        // Normal values: the fields give 0.5 and 2^-63.
+        {0x4000000000000000, 0x3FFF, "unnormal (invalid)", "0.5", "0x3FFE8000000000000000", "0.5",
+         "0x3FFDFFFFFFFFFFFFFFFF", "0x3FFE8000000000000001"},
+        {1, 0x3FFF, "unnormal (invalid)", "1.08420217248550443400745280086994171142578125e-19",
+         "0x3FC08000000000000000", "1.084202172485504434e-19", "0x3FBFFFFFFFFFFFFFFFFF",
+         "0x3FC08000000000000001"},
+        {0x4000000000000001, 0xC000, "unnormal (invalid)",
+         "-1.000000000000000000216840434497100886801\u2026(19 more digits)\u20265625e0",
+         "0xBFFF8000000000000002", "-1.0000000000000000002", "0xBFFF8000000000000003",
+         "0xBFFF8000000000000001"},
+        // The largest unnormal, below the top binade.
+        {0x7FFFFFFFFFFFFFFF, 0x7FFE, "unnormal (invalid)",
+         "5.948657476786158824783841897169666397873\u2026(4888 more digits)\u20266832e4931",
+         "0x7FFDFFFFFFFFFFFFFFFE", "5.9486574767861588248e4931", "0x7FFDFFFFFFFFFFFFFFFD",
+         "0x7FFDFFFFFFFFFFFFFFFF"},
+        // With E = 1 the value is below the normal range: a subnormal.
+        {0x4000000000000000, 0x0001, "unnormal (invalid)",
+         "1.681051571556046753131338908660876301299\u2026(11408 more digits)\u20268125e-4932",
+         "0x00004000000000000000", "1.681051571556046753e-4932", "0x00003FFFFFFFFFFFFFFF",
+         "0x00004000000000000001"},
+        // Pseudo-denormals equal normals with E = 1.
+        {0x8000000000000001, 0x0000, "pseudo-denormal",
+         "3.362103143112093506627197770510000062850\u2026(11470 more digits)\u20263125e-4932",
+         "0x00018000000000000001", "3.3621031431120935066e-4932", "0x00018000000000000000",
+         "0x00018000000000000002"},
+        {0x8000000000000000, 0x8000, "pseudo-denormal",
+         "-3.362103143112093506262677817321752602598\u2026(11407 more digits)\u20265625e-4932",
+         "0x80018000000000000000", "-3.3621031431120935063e-4932", "0x80018000000000000001",
+         "0x80007FFFFFFFFFFFFFFF"},
+        // No value.
+        {0, 0x7FFF, "pseudo-infinity (invalid)", "nan", "", "", "", ""},
+        {0, 0xFFFF, "pseudo-infinity (invalid)", "nan", "", "", "", ""},
+        {0x4000000000000000, 0x7FFF, "pseudo-NaN (invalid)", "nan", "", "", "", ""},
+        {1, 0xFFFF, "pseudo-NaN (invalid)", "nan", "", "", "", ""},
+    };
+    const TDecimal tenths = Convert("0.6", ffExtended).decimal;
+    for (const InvalidExtendedCase& c : cases) {
+        const TPattern pattern(ffExtended, c.significand, c.signAndExponent);
+        SCOPED_TRACE(pattern.hex());
+        EXPECT_EQ(ValueClassName(pattern), c.valueClass);
+        EXPECT_EQ(ShortenedDecimal(ExactDecimal(pattern)), c.value);
+        const std::optional<TPattern> canonical = CanonicalPattern(pattern);
+        const std::optional<TPattern> down = NextDown(pattern);
+        const std::optional<TPattern> up = NextUp(pattern);
+        EXPECT_EQ(canonical ? canonical->hex() : "", c.canonical);
+        EXPECT_EQ(ShortestDecimal(pattern), c.shortest);
+        EXPECT_EQ(down ? down->hex() : "", c.down);
+        EXPECT_EQ(up ? up->hex() : "", c.up);
+        if (!canonical) {
+            EXPECT_EQ(HexFloat(pattern), "");
+            continue;
+        }
+        // The canonical pattern has the same value, and is one the x87 writes.
+        EXPECT_EQ(ExactDecimal(*canonical), ExactDecimal(pattern));
+        EXPECT_EQ(CanonicalPattern(*canonical), canonical);
+        EXPECT_EQ(ToPattern(ToExtended(*canonical)), canonical);
+        // The shortest text reads back as that value, between the neighbours.
+        EXPECT_EQ(Convert(c.shortest, ffExtended).stored, canonical);
+        ASSERT_TRUE(down && up);
+        EXPECT_TRUE(Below(*down, *canonical) && Below(*canonical, *up));
+        if (canonical->valueClass() != vcZero) {  // a zero's neighbours step to the other sign
+            EXPECT_EQ(NextUp(*down), canonical);
+            EXPECT_EQ(NextDown(*up), canonical);
+        }
+        // Errors count in units of the canonical pattern's last place.
+        EXPECT_EQ(ErrorInUlps(tenths, pattern), ErrorInUlps(tenths, *canonical));
+    }
+    // Valid patterns are their own canonical pattern.
+    for (const TPattern& valid :
+         {TPattern(ffExtended, 0x8000000000000000, 0x3FFF), TPattern(ffExtended, 1, 0),
+          TPattern(ffSingle, 0x7FC00001), TPattern(ffExtended, 0xA000000000000000, 0xFFFF)}) {
+        EXPECT_EQ(CanonicalPattern(valid), valid) << valid.hex();
+    }
+}
+
+struct ShortestCase {
+    std::string text;
+    TFloatFormat format;
+    std::string shortest;
+};
+
+// The value nearest each text has that shortest text, which reads back as
+// it; with `exact`, the text is the value itself.
+void ExpectShortest(const std::vector<ShortestCase>& cases, bool exact) {
+    for (const ShortestCase& c : cases) {
+        SCOPED_TRACE(c.text + " " + FormatLayout(c.format).name);
+        const TPattern value = Convert(c.text, c.format).direct;
+        if (exact) {
+            ASSERT_EQ(ExactDecimal(value), c.text);
+        }
+        EXPECT_EQ(ShortestDecimal(value), c.shortest);
+        EXPECT_EQ(Convert(c.shortest, c.format).direct, value);
+    }
+}
+
+// Positional as long as that is no longer than the scientific form of
+// std::to_chars, whose exponent has a sign and two digits at least: rows on
+// both sides of each border, large and small, with one and three digits.
+TEST(Explain, ShortestIsPositionalUntilScientificIsShorter) {
+    ExpectShortest(
+        {
+            {"10000", ffSingle, "10000"},
+            {"100000", ffSingle, "1e5"},
+            {"-10000", ffSingle, "-10000"},
+            {"0.001", ffDouble, "0.001"},
+            {"0.0001", ffDouble, "1e-4"},
+            {"-0.0001", ffDouble, "-1e-4"},
+            {"12300000", ffSingle, "12300000"},
+            {"123000000", ffSingle, "1.23e8"},
+            {"0.000123", ffDouble, "0.000123"},
+            {"0.0000123", ffDouble, "1.23e-5"},
+            // The formats searched for their shortest text lay it out alike.
+            {"10000", ffExtended, "10000"},
+            {"100000", ffExtended, "1e5"},
+            {"0.001", ffBinary128, "0.001"},
+            {"0.0001", ffBinary128, "1e-4"},
+        },
+        false);
+}
+
+// Of the shortest digits that read back, the nearest; on an exact tie (the
+// first digit left out a 5, and nothing after it) the even last digit, in
+// every format. Rows on both sides of the tie: a 5 with more digits after
+// it rounds up, a smaller first digit down.
+TEST(Explain, ShortestBreaksAnExactTieToTheEvenDigit) {
+    ExpectShortest(
+        {
+            {"1.25", ffE5M2, "1.2"},
+            {"1.75", ffE5M2, "1.8"},
+            {"-1.75", ffE5M2, "-1.8"},
+            {"0.75", ffE5M2, "0.8"},
+            {"2.25", ffE4M3, "2.2"},
+            {"2.75", ffE4M3, "2.8"},
+            {"24576", ffE5M2, "25000"},  // 24 and a 576 dropped: nearer 25
+            {"0.625", ffE5M2, "0.6"},
+            {"0.875", ffE5M2, "0.9"},
+            {"1.5", ffE5M2, "1.5"},
+            // {fmt}'s shortest digits of float and double follow the same rule.
+            {"2097152.25", ffSingle, "2097152.2"},
+            {"2097152.75", ffSingle, "2097152.8"},
+        },
+        true);
 }
 
 TEST(Explain, ConversionFailuresCarryTheirCause) {

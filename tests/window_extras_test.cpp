@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "ResultToolTip.h"
 #include "WindowTestSupport.h"
 
 class WindowExtrasTest : public QObject {
@@ -15,6 +16,8 @@ private slots:
     void mouseSelectsWithoutTakingTheFocus();
     void toolTip_data();
     void toolTip();
+    void toolTipOfPatternsTheX87NeverWrites_data();
+    void toolTipOfPatternsTheX87NeverWrites();
     void fieldToolTips_data();
     void fieldToolTips();
     void toolTipsFitTheScreenAndTheWindow();
@@ -163,6 +166,63 @@ void WindowExtrasTest::toolTip() {
     Convert(*form, entry, single);
     QCOMPARE(form->bin->text(), bin);
     QCOMPARE(Readable(form->bin->toolTip()), tip);
+}
+
+// No text converts to these extended patterns; the tooltip of one, given
+// as an extended conversion's result, tells its value and that value's own
+// pattern and neighbours, or that it has none.
+void WindowExtrasTest::toolTipOfPatternsTheX87NeverWrites_data() {
+    QTest::addColumn<quint64>("significand");
+    QTest::addColumn<quint64>("signAndExponent");
+    QTest::addColumn<QString>("tip");
+    // clang-format off
+    QTest::newRow("unnormal") << quint64{0x4000000000000000} << quint64{0x3FFF}
+        << "0x3FFF4000000000000000, unnormal (invalid)\n"
+           "the x87 takes this pattern as an invalid operand\n"
+           "stored value: 0.5\n"
+           "canonical pattern: 0x3FFE8000000000000000\n"
+           "x87 intermediate: 0x3FFF4000000000000000 = 0.5\n"
+           "next extended down: 0.49999999999999999997, up: 0.50000000000000000005";
+    QTest::newRow("unnormal zero") << quint64{0} << quint64{0x3FFF}
+        << "0x3FFF0000000000000000, unnormal (invalid)\n"
+           "the x87 takes this pattern as an invalid operand\n"
+           "stored value: 0\n"
+           "canonical pattern: 0x00000000000000000000\n"
+           "x87 intermediate: 0x3FFF0000000000000000 = 0\n"
+           "next extended down: -4e-4951, up: 4e-4951";
+    QTest::newRow("pseudo-denormal") << quint64{0x8000000000000000} << quint64{0}
+        << "0x00008000000000000000, pseudo-denormal\n"
+           "stored value:\n"
+           "    3.362103143112093506262677817321752602598\u2026(11407 more digits)\u20265625e-4932\n"
+           "canonical pattern: 0x00018000000000000000\n"
+           "x87 intermediate: 0x00008000000000000000\n"
+           "    = 3.362103143112093506262677817321752602598\u2026(11407 more digits)\u20265625e-4932\n"
+           "next extended down: 3.362103143112093506e-4932, up:\n"
+           "    3.3621031431120935066e-4932";
+    QTest::newRow("pseudo-NaN") << quint64{0x4000000000000000} << quint64{0x7FFF}
+        << "0x7FFF4000000000000000, pseudo-NaN (invalid)\n"
+           "the x87 takes this pattern as an invalid operand\n"
+           "stored value: nan\n"
+           "x87 intermediate: 0x7FFF4000000000000000 = nan";
+    QTest::newRow("pseudo-infinity") << quint64{0} << quint64{0xFFFF}
+        << "0xFFFF0000000000000000, pseudo-infinity (invalid)\n"
+           "the x87 takes this pattern as an invalid operand\n"
+           "stored value: nan\n"
+           "x87 intermediate: 0xFFFF0000000000000000 = nan";
+    // clang-format on
+}
+
+void WindowExtrasTest::toolTipOfPatternsTheX87NeverWrites() {
+    QFETCH(quint64, significand);
+    QFETCH(quint64, signAndExponent);
+    QFETCH(QString, tip);
+    floatformats::TConversion conversion;
+    conversion.format = floatformats::ffExtended;
+    conversion.stored =
+        floatformats::TPattern(floatformats::ffExtended, significand, signAndExponent);
+    conversion.direct = conversion.stored;
+    conversion.intermediate = floatformats::ToExtended(conversion.stored);
+    QCOMPARE(Readable(SuccessToolTips(conversion).bin), tip);
 }
 
 void WindowExtrasTest::fieldToolTips_data() {

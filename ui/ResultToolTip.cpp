@@ -5,6 +5,7 @@
 
 #include <floatformats/Explain.h>
 
+using floatformats::CanonicalPattern;
 using floatformats::CoefficientMeaning;
 using floatformats::ErrorDecimal;
 using floatformats::ErrorInUlps;
@@ -83,6 +84,13 @@ QString Neighbour(const std::optional<TPattern>& pattern) {
     return pattern ? Text(ShortestDecimal(*pattern)) : QString("none");
 }
 
+// The extended format's encodings that the x87 refuses as operands.
+bool IsInvalidOperand(const TPattern& pattern) {
+    const floatformats::TValueClass c = pattern.valueClass();
+    return c == floatformats::vcUnnormal || c == floatformats::vcPseudoInfinity ||
+           c == floatformats::vcPseudoNaN;
+}
+
 }  // namespace
 
 ResultToolTips SuccessToolTips(const TConversion& conversion) {
@@ -90,7 +98,13 @@ ResultToolTips SuccessToolTips(const TConversion& conversion) {
     const QString name = QString::fromLatin1(stored.layout().name);
     QStringList lines;
     lines << QString("%1, %2").arg(Text(stored.hex()), Text(ValueClassName(stored)));
+    if (IsInvalidOperand(stored))
+        lines << "the x87 takes this pattern as an invalid operand";
     lines << "stored value: " + Value(ExactDecimal(stored));
+    // An unnormal or a pseudo-denormal: the pattern of the same value.
+    const std::optional<TPattern> canonical = CanonicalPattern(stored);
+    if (canonical && *canonical != stored)
+        lines << "canonical pattern: " + Text(canonical->hex());
     const TPattern intermediate = ToPattern(conversion.intermediate);
     lines << "x87 intermediate: " + Text(intermediate.hex()) +
                  Equals(Value(ExactDecimal(intermediate)));
@@ -99,8 +113,10 @@ ResultToolTips SuccessToolTips(const TConversion& conversion) {
                      Value(ErrorDecimal(conversion.decimal, stored)) +
                      Equals(Text(ErrorInUlps(conversion.decimal, stored)) + QChar::Nbsp + "ulp");
     }
-    lines << QString("next %1 down: %2, up: %3")
-                 .arg(name, Neighbour(NextDown(stored)), Neighbour(NextUp(stored)));
+    if (stored.isFinite()) {
+        lines << QString("next %1 down: %2, up: %3")
+                     .arg(name, Neighbour(NextDown(stored)), Neighbour(NextUp(stored)));
+    }
     if (conversion.roundedDifferently()) {
         const QString direct =
             conversion.directOverflows

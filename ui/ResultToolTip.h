@@ -9,7 +9,8 @@
 #include <floatformats/Convert.h>
 
 struct ResultToolTips {
-    QString bin;  // the pattern, the stored value, the x87 intermediate, the error, the neighbours
+    QString bin;       // the pattern, the stored value (and its canonical pattern), the x87
+                       // intermediate, the error, the neighbours
     QString exponent;  // what the exponent field stands for
     QString coef;      // the significand, and the formula for a subnormal or zero
 };

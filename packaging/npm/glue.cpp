@@ -1,10 +1,12 @@
 // The JavaScript module's two entry points: the command-line tool's record of
-// one text or stored pattern, as the same JSON (index.js parses it).
+// one text or stored pattern, as the same JSON (index.js parses it): its
+// default fields and the canonical pattern.
 #include <emscripten/bind.h>
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <floatformats/Convert.h>
 
@@ -23,6 +25,17 @@ std::string FormatNames() {
     return names;
 }
 
+// The record's fields: the command line's default ones, and the canonical
+// pattern, which tells the value of an extended pattern the x87 never writes.
+const std::vector<floatformats_cli::Field>& RecordFields() {
+    static const std::vector<floatformats_cli::Field> fields = [] {
+        std::vector<floatformats_cli::Field> f = floatformats_cli::DefaultFields();
+        f.push_back(floatformats_cli::Field::Canonical);
+        return f;
+    }();
+    return fields;
+}
+
 ff::TFloatFormat FormatNamed(const std::string& name) {
     ff::TFloatFormat format = ff::ffSingle;
     if (!ff::FormatByName(name, format))
@@ -38,7 +51,8 @@ std::string ConvertJson(const std::string& text, const std::string& format, int 
                                      .withRounding(static_cast<ff::TRounding>(rounding & 3))
                                      .withSyntax(cSyntax ? ff::syC : ff::syWindow);
     return floatformats_cli::ToJson(
-        floatformats_cli::ConvertText(text, FormatNamed(format), options), {false, 1});
+        floatformats_cli::ConvertText(text, FormatNamed(format), options), {false, 1},
+        RecordFields());
 }
 
 // An empty format: the pattern's width tells it, as on the command line.
@@ -46,7 +60,7 @@ std::string DecodeJson(const std::string& pattern, const std::string& format, bo
     const std::optional<ff::TFloatFormat> chosen =
         format.empty() ? std::nullopt : std::optional(FormatNamed(format));
     return floatformats_cli::ToJson(floatformats_cli::DecodePattern(pattern, chosen, littleEndian),
-                                    {false, 1});
+                                    {false, 1}, RecordFields());
 }
 
 }  // namespace

@@ -28,6 +28,13 @@ export interface StoredRecord {
   class: string;
   /** The exact decimal; "inf", "-inf" or "nan" where there is none. */
   value: string;
+  /**
+   * The pattern the format writes that value as: `hex` itself, but for an
+   * extended unnormal or pseudo-denormal (which the x87 never writes) the
+   * normal, subnormal or zero pattern of its value; null for a
+   * pseudo-infinity or pseudo-NaN, which has no value.
+   */
+  canonical: string | null;
   /** NaN only: the payload below the quiet bit, as "0x...". */
   payload: string | null;
   direct: DirectRounding | null;

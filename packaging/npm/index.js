@@ -88,7 +88,9 @@ function convert(text, format = 'single', options = {}) {
  * on the command line: 4, 8, 16, 20 or 32 hexadecimal digits (or four times
  * as many bits) are half, single, double, extended and binary128; bfloat16,
  * E5M2 and E4M3 must be named. options.byteOrder 'little' reads hexadecimal
- * bytes in memory order, least significant first.
+ * bytes in memory order, least significant first. An extended unnormal or
+ * pseudo-denormal has its value, and in canonical the pattern the x87 writes
+ * that value as; a pseudo-infinity or pseudo-NaN has none.
  */
 function decode(pattern, format, options = {}) {
   checkArguments('pattern', pattern, format, options, ['byteOrder']);

@@ -679,6 +679,83 @@ def check_schema_of_every_record():
           "and patterns of no known format" % (unseen, sorted(kinds), sorted(map(str, formats))))
 
 
+# Extended patterns the x87 never writes, decoded: (pattern, class, value or
+# None where long, canonical, shortest, down, up); None where there is none.
+X87_NEVER_WRITES = [
+    ("0x3FFF0000000000000000", "unnormal (invalid)", "0", "0x00000000000000000000", "0",
+     "0x80000000000000000001", "0x00000000000000000001"),
+    ("0xBFFF0000000000000000", "unnormal (invalid)", "-0", "0x80000000000000000000", "-0",
+     "0x80000000000000000001", "0x00000000000000000001"),
+    ("0x00010000000000000000", "unnormal (invalid)", "0", "0x00000000000000000000", "0",
+     "0x80000000000000000001", "0x00000000000000000001"),
+    ("0x3FFF4000000000000000", "unnormal (invalid)", "0.5", "0x3FFE8000000000000000", "0.5",
+     "0x3FFDFFFFFFFFFFFFFFFF", "0x3FFE8000000000000001"),
+    ("0x3FFF0000000000000001", "unnormal (invalid)",
+     "0.000000000000000000108420217248550443400745280086994171142578125",
+     "0x3FC08000000000000000", "1.084202172485504434e-19", "0x3FBFFFFFFFFFFFFFFFFF",
+     "0x3FC08000000000000001"),
+    ("0x7FFE7FFFFFFFFFFFFFFF", "unnormal (invalid)", None, "0x7FFDFFFFFFFFFFFFFFFE",
+     "5.9486574767861588248e4931", "0x7FFDFFFFFFFFFFFFFFFD", "0x7FFDFFFFFFFFFFFFFFFF"),
+    ("0x00014000000000000000", "unnormal (invalid)", None, "0x00004000000000000000",
+     "1.681051571556046753e-4932", "0x00003FFFFFFFFFFFFFFF", "0x00004000000000000001"),
+    ("0x80008000000000000000", "pseudo-denormal", None, "0x80018000000000000000",
+     "-3.3621031431120935063e-4932", "0x80018000000000000001", "0x80007FFFFFFFFFFFFFFF"),
+    ("0x7FFF0000000000000000", "pseudo-infinity (invalid)", "nan", None, None, None, None),
+    ("0x7FFF4000000000000001", "pseudo-NaN (invalid)", "nan", None, None, None, None),
+]
+
+
+def check_patterns_the_x87_never_writes():
+    keys = ["class", "value", "canonical", "shortest", "down", "up"]
+    patterns = [row[0] for row in X87_NEVER_WRITES]
+    status, out, _ = run(["--json", "--decode", "--fields", ",".join(keys + ["hexfloat"])]
+                         + patterns)
+    records = json_lines(out)
+    check(status == 0 and len(records) == len(patterns), "the x87's invalid patterns decode")
+    for row, record in zip(X87_NEVER_WRITES, records):
+        wrong = [(key, record[key], expected) for key, expected in zip(keys, row[1:])
+                 if (expected is not None or key != "value") and record[key] != expected]
+        check(not wrong and (record["hexfloat"] is None) == (row[3] is None),
+              "%s: class, value, canonical, shortest and neighbours %s" % (row[0], wrong))
+    # The value's own pattern has the same value, the shortest text reads back
+    # as it, and the neighbours are below and above it. The values near the
+    # ends of the range have more digits than Python reads by default.
+    if hasattr(sys, "set_int_max_str_digits"):
+        sys.set_int_max_str_digits(0)
+    valued = [(row, record) for row, record in zip(X87_NEVER_WRITES, records) if row[3]]
+    status, out, _ = run(["--json", "--extended", "--fields", "hex"]
+                         + [row[4] for row, _ in valued])
+    read_back = [r["hex"] for r in json_lines(out)]
+    status, out, _ = run(["--json", "--decode", "--fields", "value"]
+                         + [p for row, _ in valued for p in (row[3], row[5], row[6])])
+    values = [Fraction(r["value"]) for r in json_lines(out)]
+    for i, (row, record) in enumerate(valued):
+        same, down, up = values[3 * i:3 * i + 3]
+        check(Fraction(record["value"]) == same and read_back[i] == row[3]
+              and down < same < up,
+              "%s: the shortest text %s reads back as %s, between its neighbours"
+              % (row[0], row[4], row[3]))
+
+
+# The shortest text: positional while no longer than to_chars' scientific
+# form (1e+04), on both sides of the border; an exact tie takes the even
+# last digit, a 5 with more digits after it rounds up.
+SHORTEST_TEXTS = [
+    ("--single", ["10000", "100000", "0.001", "0.0001", "12300000", "123000000", "-10000"],
+     ["10000", "1e5", "0.001", "1e-4", "12300000", "1.23e8", "-10000"]),
+    ("--double", ["0.000123", "0.0000123"], ["0.000123", "1.23e-5"]),
+    ("--e5m2", ["1.25", "1.75", "-1.75", "24576", "0.625"], ["1.2", "1.8", "-1.8", "25000", "0.6"]),
+    ("--single", ["2097152.25", "2097152.75"], ["2097152.2", "2097152.8"]),
+]
+
+
+def check_shortest_texts():
+    for flag, texts, expected in SHORTEST_TEXTS:
+        status, out, _ = run(["--fields", "shortest", flag] + texts)
+        check(status == 0 and out.split("\n")[:-1] == expected,
+              "%s shortest texts %s: %r" % (flag, texts, out))
+
+
 def check_schema():
     with open(SCHEMA) as file:
         schema = json.load(file)
@@ -705,6 +782,8 @@ check_filter()
 check_escaping()
 check_large_and_hostile_input()
 check_schema_of_every_record()
+check_patterns_the_x87_never_writes()
+check_shortest_texts()
 check_schema()
 print("%d failure(s)" % len(failures))
 sys.exit(1 if failures else 0)

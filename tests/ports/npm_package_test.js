@@ -60,6 +60,17 @@ const RESULTS = [
   ['decode', ['0x3FFF8000000000000000'], 'format', 'extended'],
   ['decode', ['0x3FFF0000000000000000000000000000'], 'format', 'binary128'],
   ['decode', ['0x0000803F', undefined, { byteOrder: 'little' }], 'value', '1'],
+  ['decode', ['0x3FFF8000000000000000', 'extended'], 'canonical', '0x3FFF8000000000000000'],
+  ['convert', ['0.1'], 'canonical', '0x3DCCCCCD'],
+  // Extended patterns the x87 never writes: the value the fields give, and
+  // the pattern of that value; a pseudo-NaN or pseudo-infinity has none.
+  ['decode', ['0x3FFF4000000000000000', 'extended'], 'value', '0.5'],
+  ['decode', ['0x3FFF4000000000000000', 'extended'], 'canonical', '0x3FFE8000000000000000'],
+  ['decode', ['0x3FFF0000000000000000', 'extended'], 'canonical', '0x00000000000000000000'],
+  ['decode', ['0x00008000000000000001', 'extended'], 'canonical', '0x00018000000000000001'],
+  ['decode', ['0x7FFF4000000000000000', 'extended'], 'class', 'pseudo-NaN (invalid)'],
+  ['decode', ['0x7FFF4000000000000000', 'extended'], 'canonical', null],
+  ['decode', ['0x7FFF0000000000000000', 'extended'], 'canonical', null],
 ];
 
 const FAILURES = [
@@ -128,7 +139,10 @@ test('text that is not UTF-8-clean or very long converts like any other', async 
   assert.equal(floatformats.convert(long, 'extended').hex, '0x403F8000000000000001');
 });
 
-// The records carry the command line's fields, value for value.
+// The records carry the command line's default fields and canonical, value
+// for value.
+const RECORD_FIELDS = 'input,format,bits,sign,exponent,coefficient,hex,class,payload,value,direct,'
+  + 'canonical';
 const SAME_INPUTS = {
   convert: ['0.1', '-2.5e3', '1e39', '1x', '3.4028235677973366e38', '4.9e-324',
             '2.4703282292062328e-324', '9007199254740993', '18446744073709551617.0001',
@@ -136,7 +150,7 @@ const SAME_INPUTS = {
   decode: ['0x00000001', '0x7F800000', '0xFFC00000', '0x7F800001', '0x80000000', '0x3F800000',
            '0x7FEFFFFFFFFFFFFF', '0x0000000000000001', '0xFFF8000000000001',
            '0x7FFF8000000000000000', '0x3FFF0000000000000000', '0x0000C000000000000000',
-           '0x12', 'zz', '01111111100000000000000000000000'],
+           '0x7FFF4000000000000000', '0x12', 'zz', '01111111100000000000000000000000'],
 };
 
 // The native program's JSON records of the inputs, one per line, less the
@@ -164,7 +178,8 @@ test('records match the command line', { skip: !reference && 'no native floatfor
     for (const call of ['convert', 'decode']) {
       for (const format of floatformats.formats()) {
         await t.test(`${call}, ${format}`, () => {
-          const args = ['--json', '--format', format].concat(call === 'decode' ? ['--decode'] : []);
+          const args = ['--json', '--fields', RECORD_FIELDS, '--format', format]
+            .concat(call === 'decode' ? ['--decode'] : []);
           referenceRecords(args, SAME_INPUTS[call]).forEach((expected, i) => {
             assert.deepStrictEqual(floatformats[call](SAME_INPUTS[call][i], format), expected);
           });
@@ -175,8 +190,9 @@ test('records match the command line', { skip: !reference && 'no native floatfor
       const patterns = ['0x3C00', '0x7FC00001', '0x3FF0000000000000', '0x3FFF8000000000000000',
                         '0x3FFF0000000000000000000000000000', '0x3C', '0x3C000', '0011110000000000',
                         '01111100'];
-      referenceRecords(['--json', '--decode'], patterns).forEach((expected, i) => {
-        assert.deepStrictEqual(floatformats.decode(patterns[i]), expected);
-      });
+      referenceRecords(['--json', '--fields', RECORD_FIELDS, '--decode'], patterns)
+        .forEach((expected, i) => {
+          assert.deepStrictEqual(floatformats.decode(patterns[i]), expected);
+        });
     });
   });

@@ -41,10 +41,19 @@ std::string NanPayload(const TPattern& pattern);
 
 // The value written out in full in positional decimal: every binary float
 // has a finite decimal expansion. Negative values and -0 start with '-';
-// infinities are "inf" and "-inf", NaNs "nan" (also the invalid extended
-// encodings: the x87 refuses them). Unnormals and pseudo-denormals have their
-// value as the fields give it.
+// infinities are "inf" and "-inf", NaNs "nan". Unnormals and pseudo-denormals
+// have their value as the fields give it; pseudo-infinities and pseudo-NaNs
+// have none, and are "nan" too (the x87 takes them as invalid operands).
 std::string ExactDecimal(const TPattern& pattern);
+
+// The pattern the format itself writes the same value as: the pattern
+// unchanged, but for the extended format's unnormals and pseudo-denormals,
+// which the x87 never writes, the normal, subnormal or zero pattern of their
+// value (0x3FFF4000000000000000, 0.5, gives 0x3FFE8000000000000000). Every
+// unnormal has one: its value is a whole multiple of the smallest subnormal,
+// and below the largest finite value. None for pseudo-infinities and
+// pseudo-NaNs, which have no value.
+std::optional<TPattern> CanonicalPattern(const TPattern& pattern);
 
 // A positional decimal, short enough to read. Unchanged when it takes at most
 // 64 characters; otherwise in scientific notation, where past 60 significant
@@ -58,25 +67,37 @@ std::string ShortenedDecimal(std::string_view positional, std::string_view space
 std::string ErrorDecimal(const TDecimal& decimal, const TPattern& stored);
 
 // The same error in units in the last place of the format at the stored
-// value, to 4 significant digits, or more where fewer would make a value that
-// is not a half or a whole read as one ("-0.2", "0.50000005", "0").
+// value (the last place of its canonical pattern), to 4 significant digits,
+// or more where fewer would make a value that is not a half or a whole read
+// as one ("-0.2", "0.50000005", "0").
 std::string ErrorInUlps(const TDecimal& decimal, const TPattern& stored);
 
 // The next value of the format below and above a finite one: for a zero of
 // either sign, the smallest subnormals; past the largest finite value, an
-// infinity (empty for E4M3, which has none).
+// infinity (empty for E4M3, which has none). For an unnormal or a
+// pseudo-denormal, the neighbours of its value; none for infinities, NaNs,
+// pseudo-infinities and pseudo-NaNs.
 std::optional<TPattern> NextDown(const TPattern& pattern);
 std::optional<TPattern> NextUp(const TPattern& pattern);
 
 // The shortest decimal text that reads back as the same value of the format,
-// and of those the nearest to it, with the exponent written as the window
-// reads it: "0.1", "3.4028235e38", "1e-45", "1e-7"; an infinity is "inf" or
-// "-inf", a NaN "nan".
+// with the exponent written as the window reads it: "0.1", "3.4028235e38",
+// "1e-45", "1e-7"; an infinity is "inf" or "-inf", a NaN "nan". In every
+// format the text is the one std::to_chars chooses for float and double:
+// - Of the shortest digits that read back, the nearest to the value; on an
+//   exact tie, the one whose last digit is even: E5M2's 1.25 and 1.75 are
+//   "1.2" and "1.8", its 24576 (nearer to 25000) is "25000".
+// - Positional where that is no longer than scientific notation with a signed
+//   exponent of at least two digits ("1e+04", "1.23e-05"), scientific
+//   otherwise: "10000", "0.001", "12300000", but "1e5", "1e-4", "1.23e8".
+// An unnormal or a pseudo-denormal gives the text of its value; a
+// pseudo-infinity or a pseudo-NaN, which has none, gives "".
 std::string ShortestDecimal(const TPattern& pattern);
 
 // The value as a C99 hexadecimal floating constant with the integer digit 1
 // for normal values and 0 for subnormals: "0x1.99999ap-4", "-0x0p+0",
-// "0x0.000002p-126"; "inf", "-inf", "nan".
+// "0x0.000002p-126"; "inf", "-inf", "nan". An unnormal's integer digit is 0,
+// as its J bit is; a pseudo-infinity or a pseudo-NaN gives "".
 std::string HexFloat(const TPattern& pattern);
 
 // What the exponent field stands for: the biased value E, the bias, and the
