@@ -43,7 +43,8 @@ export interface StoredRecord {
 
 export interface FailedRecord {
   input: string;
-  format: FormatName;
+  /** null for a pattern decoded without a format whose width names none. */
+  format: FormatName | null;
   ok: false;
   failure: {
     /** "not a number", "exponent too large", "beyond extended", "overflow" or "bad pattern" */
