@@ -321,7 +321,7 @@ TEST(Explain, AnUnnormalOfValueZeroIsExplainedAsAZero) {
     const TPattern smallest(ffExtended, 1, 0);
     for (const bool negative : {false, true}) {
         const std::uint64_t sign = negative ? 0x8000 : 0;
-        for (const std::uint64_t exponent : {0x0001, 0x3FFF, 0x7FFE}) {
+        for (const std::uint64_t exponent : {0x0001U, 0x3FFFU, 0x7FFEU}) {
             const TPattern unnormal(ffExtended, 0, sign | exponent);
             SCOPED_TRACE(unnormal.hex());
             ASSERT_EQ(unnormal.valueClass(), vcUnnormal);
