@@ -67,7 +67,7 @@ endef
 
 .PHONY: all deps build run lint test test-asan bench bench-first-paint fuzz screenshot deb lint-deb \
         cross-arm64 cross-then-native native-cli windows-deps build-windows test-windows wasm-deps \
-        build-wasm test-wasm web serve-web web-test-deps test-web bench-web dist clean
+        build-wasm test-wasm web serve-web web-test-deps test-web bench-web web-screenshot dist clean
 
 all: build
 
@@ -214,7 +214,7 @@ test-windows: build-windows
 # emcc's own tools need Debian's node modules (acorn). emcc is a Python
 # program started for every file it compiles: Debian's own python3 starts it
 # at once, where a python3 found first on PATH may be a slow shim.
-WASM_GOALS := build-wasm test-wasm wasm-deps web serve-web test-web bench-web dist
+WASM_GOALS := build-wasm test-wasm wasm-deps web serve-web test-web bench-web web-screenshot dist
 $(WASM_GOALS): export NODE_PATH := /usr/share/nodejs
 $(WASM_GOALS): export EMSDK_PYTHON := /usr/bin/python3
 
@@ -269,10 +269,17 @@ test-web: web native-cli web-test-deps
 bench-web: web web-test-deps
 	node bench/web_bench.mjs $(WEB_SITE)
 
+# Regenerates docs/web-screenshot.png from the page, made small by pngquant.
+web-screenshot: web web-test-deps
+	$(call install_missing,pngquant)
+	node docs/web_screenshot.mjs $(WEB_SITE) build-web/web-screenshot.png
+	pngquant --quality=70-90 --speed 1 --force --output docs/web-screenshot.png build-web/web-screenshot.png
+
 # --- Artefacts, in build-dist/ ------------------------------------------------
 # floatformats-<version>-windows-<arch>.zip (the stripped program, README,
-# licence and manual as text) and the npm package's tarball.
-dist: build-windows build-wasm
+# licence and manual as text), floatformats-<version>-web.zip (the web page)
+# and the npm package's tarball.
+dist: build-windows build-wasm web
 	$(call install_missing,zip groff-base bsdextrautils)
 	packaging/dist.sh $(VERSION) build-dist $(NATIVE_BUILD) $(WINDOWS_ARCHS)
 

@@ -528,8 +528,9 @@ test('patterns of every class decode as floatformats --decode says', async () =>
         }
       }
       assert.equal(f.intermediate, undefined, where);
-      assert.ok(seen[i].query.startsWith(`?x=${record.hex}&f=${format}`), where);
     });
+    // Typing writes the address once it pauses.
+    await page.waitForFunction((query) => location.search.startsWith(query), {}, `?x=${patterns.at(-1)}&f=${format}`);
   }
   assert.deepEqual(page.errors, []);
   await page.close();

@@ -53,11 +53,19 @@ function readAddress() {
   form.elements.p.value = view.path;
 }
 
-// how: 'push' a new entry, 'replace' the current one, or 'typing'.
+// how: 'push' a new entry, 'replace' the current one, or 'typing': the first
+// key of a run of typing makes a new entry, the rest replace it once typing
+// pauses (writing the address takes a millisecond, more than a key's result).
+let typedAddress = 0;
 function remember(how) {
+  clearTimeout(typedAddress);
+  if (how === 'typing' && typing) {
+    typedAddress = setTimeout(() => history.replaceState(null, '', addressOf()), 300);
+    return;
+  }
   const address = addressOf();
   if (address !== location.search) {
-    if (how === 'replace' || (how === 'typing' && typing)) {
+    if (how === 'replace') {
       history.replaceState(null, '', address);
     } else {
       history.pushState(null, '', address);
@@ -475,6 +483,7 @@ for (const button of document.querySelectorAll('[data-copy]')) {
 }
 
 window.addEventListener('popstate', () => {
+  clearTimeout(typedAddress);
   readAddress();
   update();
   typing = false;
@@ -495,6 +504,7 @@ loadEngine().then((loaded) => {
   update();
   remember('replace');
   document.documentElement.dataset.ready = 'true';
+  performance.mark('ready');
 }, (error) => {
   $('empty').textContent = `The engine did not load: ${error.message}`;
 });
