@@ -6,9 +6,9 @@
 //
 //   node bench/web_bench.mjs build-web/site     (make bench-web)
 //
-// Chromium's frame-rate limit is off (--disable-frame-rate-limit), so that
-// a time counts the page's work up to the painted frame, not the wait for
-// the screen's next refresh. "Painted" is the first task after the frame's
+// Chromium's frame-rate limit is off (tests/web/browser.mjs), so that a time
+// counts the page's work up to the painted frame, not the wait for the
+// screen's next refresh. "Painted" is the first task after the frame's
 // requestAnimationFrame callbacks: the frame has been drawn by then.
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -57,34 +57,47 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-async function keystrokes(browser, address) {
+// The page's own keystrokes, or (bare) those of a page with nothing but an
+// entry labelled Number and radio buttons of the same names: what the
+// browser alone takes for a key.
+async function keystrokes(browser, address, bare = false) {
   const page = await browser.newPage();
-  await page.goto(address);
-  await page.waitForSelector('html[data-ready]');
+  await page.goto(address + (bare ? 'bare.html' : ''));
+  await page.waitForSelector(bare ? '#number' : 'html[data-ready]');
   // Listeners after the page's own: the input event has been handled when
   // this one asks for the next frame.
   await page.evaluate(() => {
     const entry = document.getElementById('number');
-    window.bench = { times: [], start: 0, waiting: null };
-    entry.addEventListener('keydown', (event) => { window.bench.start = event.timeStamp; }, true);
+    const bench = { times: [], start: 0, waiting: () => {} };
+    // Resolves once `count` times are in, at once if they are already.
+    bench.until = (count) => new Promise((resolve) => {
+      bench.waiting = () => bench.times.length >= count && resolve();
+      bench.waiting();
+    });
+    window.bench = bench;
+    entry.addEventListener('keydown', (event) => { bench.start = event.timeStamp; }, true);
     entry.addEventListener('input', () => {
       requestAnimationFrame(() => setTimeout(() => {
-        window.bench.times.push(performance.now() - window.bench.start);
-        window.bench.waiting?.();
+        bench.times.push(performance.now() - bench.start);
+        bench.waiting();
       }, 0));
     });
   });
+  // Each text but its last character is shown first (format chosen, frame
+  // drawn); the time is that of the last key, as when typing.
   for (const { format, text } of texts()) {
-    await page.evaluate((name, head) => {
+    await page.evaluate(async (name, head) => {
       document.querySelector(`input[name="f"][value="${name}"]`).click();
-      document.getElementById('number').value = head;
-      document.getElementById('number').focus();
+      const entry = document.getElementById('number');
+      entry.value = head;
+      entry.dispatchEvent(new InputEvent('input', { bubbles: true }));
+      entry.focus();
+      await new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 0)); });
+      window.bench.times.pop();
     }, format, text.slice(0, -1));
-    const painted = page.evaluate((count) => new Promise((resolve) => {
-      window.bench.waiting = () => window.bench.times.length >= count && resolve();
-    }), (await page.evaluate(() => window.bench.times.length)) + 1);
+    const count = (await page.evaluate(() => window.bench.times.length)) + 1;
     await page.keyboard.press(text.at(-1));
-    await painted;
+    await page.evaluate((n) => window.bench.until(n), count);
   }
   const times = await page.evaluate(() => window.bench.times);
   await page.close();
@@ -123,18 +136,28 @@ async function transfer() {
   return sizes;
 }
 
+const BARE = `<!doctype html><title>bare</title><label for="number">Number</label><input id="number">
+${Object.keys(FORMATS).map((name) => `<input type="radio" name="f" value="${name}">`).join('')}`;
 const { server, url } = await serve(site, {
-  extra: { '/blank.html': ['text/html; charset=utf-8', '<!doctype html><title>blank</title>'] },
+  extra: {
+    '/blank.html': ['text/html; charset=utf-8', '<!doctype html><title>blank</title>'],
+    '/bare.html': ['text/html; charset=utf-8', BARE],
+  },
 });
-const chromium = await launch(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
+const chromium = await launch();
 try {
   const times = await keystrokes(chromium.browser, url);
+  const bareTimes = await keystrokes(chromium.browser, url, true);
+  const formats = texts().map(({ format }) => format);
   const { blank, ready } = await loads(chromium.browser, url);
   const sizes = await transfer();
   const ms = (value) => `${value.toFixed(2)} ms`;
   console.log(`Keystroke to painted result, ${times.length} texts in 8 formats:`);
   console.log(`  median ${ms(median(times))}, 90th percentile ${ms(percentile(times, 90))}, `
     + `slowest ${ms(Math.max(...times))}`);
+  console.log(`  a bare page with one entry, the same keys: median ${ms(median(bareTimes))}`);
+  console.log(`  median by format: ${Object.keys(FORMATS).map((name) => `${name} `
+    + `${median(times.filter((_, i) => formats[i] === name)).toFixed(2)}`).join(', ')}`);
   console.log(`Load, cache off, median of ${LOADS}:`);
   console.log(`  the page, to ready (engine compiled, first view shown): ${ms(median(ready))}`);
   console.log(`  a blank page, to its load event:                      ${ms(median(blank))}`);

@@ -15,10 +15,13 @@ export const axeSource = webRequire.resolve('axe-core/axe.min.js');
 export { serve } from '../../web/serve.mjs';
 
 // Chromium as root, in a closed network: no sandbox, no GPU, and none of the
-// background connections that this machine's network refuses.
+// background connections that this machine's network refuses. Frames are
+// drawn as soon as they are due, not at the screen's rate: the page shows a
+// result with the next frame.
 const CHROMIUM_FLAGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--disable-frame-rate-limit', '--disable-gpu-vsync',
 ];
 
 /** Starts Chromium with a new empty profile; close() also removes the profile. */

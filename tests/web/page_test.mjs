@@ -45,9 +45,11 @@ async function open(query = '', { width = 1280, height = 900, scheme = 'light' }
   return page;
 }
 
-// Everything the page shows, as text: each visible [data-field], the bit
-// cells and their hexadecimal digits, the failure and its mark, the entries.
-function readPage() {
+// Everything the page shows, as text, once the next frame has shown the last
+// result: each visible [data-field], the bit cells and their hexadecimal
+// digits, the failure and its mark, the entries.
+async function readPage() {
+  await new Promise((resolve) => { requestAnimationFrame(resolve); });
   const visible = (element) => !element.closest('[hidden]');
   const fields = {};
   for (const element of document.querySelectorAll('[data-field]')) {
@@ -80,10 +82,11 @@ function readPage() {
 async function typeAll(page, cases) {
   const seen = [];
   for (let first = 0; first < cases.length; first += 100) {
-    seen.push(...await page.evaluate((batch, reader) => {
+    seen.push(...await page.evaluate(async (batch, reader) => {
       const read = new Function(`return (${reader})()`);
       const entry = document.getElementById('number');
-      return batch.map(({ text, format, rounding, path: way }) => {
+      const out = [];
+      for (const { text, format, rounding, path: way } of batch) {
         for (const [name, value] of [['f', format], ['r', rounding], ['p', way]]) {
           const radio = document.querySelector(`input[name="${name}"][value="${value}"]`);
           if (!radio.checked) {
@@ -92,8 +95,9 @@ async function typeAll(page, cases) {
         }
         entry.value = text;
         entry.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
-        return read();
-      });
+        out.push(await read());
+      }
+      return out;
     }, cases.slice(first, first + 100), readPage.toString()));
   }
   return seen;
@@ -498,15 +502,17 @@ const PATTERNS = [
 test('patterns of every class decode as floatformats --decode says', async () => {
   const page = await open('?n=1&f=single&r=nearest&p=x87');
   for (const [format, patterns] of PATTERNS) {
-    const seen = await page.evaluate((name, list, reader) => {
+    const seen = await page.evaluate(async (name, list, reader) => {
       const read = new Function(`return (${reader})()`);
       document.querySelector(`input[name="f"][value="${name}"]`).click();
       const entry = document.getElementById('pattern');
-      return list.map((hex) => {
+      const out = [];
+      for (const hex of list) {
         entry.value = hex;
         entry.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: hex }));
-        return read();
-      });
+        out.push(await read());
+      }
+      return out;
     }, format, patterns, readPage.toString());
     const expected = records(['--decode', '--format', format], patterns);
     const neighbours = decodeAll(format, expected.flatMap((r) => [r.down, r.up]).filter(Boolean));

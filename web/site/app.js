@@ -86,7 +86,10 @@ function compute() {
   return engine.convert(view.text, view.format, view.rounding, view.path);
 }
 
-// Shows the view; editing names the entry being typed in, whose text stays.
+// Works out the view now and shows it with the next frame: the browser then
+// lays out the page once per key, after the entry's own change. editing
+// names the entry being typed in, whose text stays as typed.
+let frame = 0;
 function update(editing = null) {
   if (engine === null) {
     return;
@@ -97,17 +100,36 @@ function update(editing = null) {
     view.text = answer.record.shortest ?? '';
     numberEntry.value = view.text;
   }
-  render(answer, editing);
+  cancelAnimationFrame(frame);
+  const shown = answer;
+  frame = requestAnimationFrame(() => render(shown, editing));
   announceSoon();
 }
 
 // --- Showing it -----------------------------------------------------------------
 
+// Each key changes only what differs: unchanged text and attributes are
+// not written again, so the browser lays out and paints less.
+function put(element, text) {
+  const node = typeof element === 'string' ? $(element) : element;
+  if (node.textContent !== text) {
+    node.textContent = text;
+  }
+}
+
+function attribute(element, name, value) {
+  if (element.getAttribute(name) !== value) {
+    element.setAttribute(name, value);
+  }
+}
+
+const fieldElements = new Map();
 function setText(field, text) {
-  for (const element of document.querySelectorAll(`[data-field="${field}"]`)) {
-    if (element.textContent !== text) {
-      element.textContent = text;
-    }
+  if (!fieldElements.has(field)) {
+    fieldElements.set(field, [...document.querySelectorAll(`[data-field="${field}"]`)]);
+  }
+  for (const element of fieldElements.get(field)) {
+    put(element, text);
   }
 }
 
@@ -198,12 +220,10 @@ function renderBits(record) {
   for (let i = 0; i < cells.length; ++i) {
     const bit = record.bits[i];
     const cell = cells[i];
-    if (cell.lastChild.textContent !== bit) {
-      cell.lastChild.textContent = bit;
-      cell.setAttribute('aria-pressed', bit === '1' ? 'true' : 'false');
-    }
+    put(cell.lastChild, bit);
+    attribute(cell, 'aria-pressed', bit === '1' ? 'true' : 'false');
     if (i % 4 === 0) {
-      cell.parentNode.lastChild.textContent = digits[i / 4];
+      put(cell.parentNode.lastChild, digits[i / 4]);
     }
   }
 }
@@ -235,7 +255,7 @@ function sentence(text) {
 
 function renderFailure(record) {
   const failure = record.failure;
-  $('failure-reason').textContent = `Format error: ${sentence(failure.reason)}.`;
+  put('failure-reason', `Format error: ${sentence(failure.reason)}.`);
   const marked = failure.position !== null;
   show('failure-echo-line', marked);
   if (marked) {
@@ -254,8 +274,8 @@ function render(current, editing) {
   const fromText = view.source === 'number';
   show('empty', record === null);
   show('failure', failed);
-  numberEntry.setAttribute('aria-invalid', failed ? 'true' : 'false');
-  numberEntry.setAttribute('aria-describedby', failed ? 'failure-reason number-hint' : 'number-hint');
+  attribute(numberEntry, 'aria-invalid', failed ? 'true' : 'false');
+  attribute(numberEntry, 'aria-describedby', failed ? 'failure-reason number-hint' : 'number-hint');
   if (failed) {
     renderFailure(record);
   }
@@ -276,8 +296,8 @@ function render(current, editing) {
     const name = record.format;
     setText('x87-result', pathResult(paths.x87, name));
     setText('once-result', pathResult(paths.once, name));
-    $('compare-note').textContent = `The results below are ${PATH_WORDS[view.path]}, as chosen under Path. `
-      + 'The extended intermediate rounded it the other way.';
+    put('compare-note', `The results below are ${PATH_WORDS[view.path]}, as chosen under Path. `
+      + 'The extended intermediate rounded it the other way.');
     for (const [way, box] of [['x87', 'x87-result'], ['once', 'once-result']]) {
       document.querySelector(`[data-field="${box}"]`).parentNode.classList.toggle('current', way === view.path);
     }
@@ -291,10 +311,11 @@ function render(current, editing) {
   renderBits(record);
   setText('hex', record.hex);
   setText('class', record.class);
-  $('source').textContent = fromText
-    ? `${PATH_WORDS[view.path]}, rounding ${view.rounding}` : 'decoded from the pattern';
+  put('source', fromText ? `${PATH_WORDS[view.path]}, rounding ${view.rounding}` : 'decoded from the pattern');
   if (editing !== patternEntry) {
-    patternEntry.value = record.hex;
+    if (patternEntry.value !== record.hex) {
+      patternEntry.value = record.hex;
+    }
     show('pattern-problem', false);
     patternEntry.removeAttribute('aria-invalid');
   }
@@ -302,7 +323,7 @@ function render(current, editing) {
   setText('sign', record.sign);
   setText('exponent', record.exponent);
   setText('coefficient', record.coefficient);
-  $('sign-meaning').textContent = record.sign === '1' ? 'negative' : 'positive';
+  put('sign-meaning', record.sign === '1' ? 'negative' : 'positive');
   setText('exponent-meaning', explain.exponent ?? '');
   setText('coefficient-meaning', explain.coefficient.filter((line) => !line.startsWith('value =')).join('; '));
   const special = explain.coefficient.find((line) => line.startsWith('value ='));
@@ -314,7 +335,7 @@ function render(current, editing) {
   setText('value-short', shortValue);
   setText('value', record.value);
   show('all-digits', shortValue !== record.value);
-  $('digit-count').textContent = String(record.value.length);
+  put('digit-count', String(record.value.length));
   setText('shortest', record.shortest ?? 'none');
   setText('hexfloat', record.hexfloat);
   show('payload-row', record.payload !== null);
@@ -329,8 +350,7 @@ function render(current, editing) {
     show('exact-error', shortError !== record.error);
   }
   for (const [side, step] of [['down', 'step-down'], ['up', 'step-up']]) {
-    const finiteValue = finite && record[side] !== undefined;
-    show(`${side}-row`, finiteValue);
+    show(`${side}-row`, finite);
     setText(side, record[side] ?? 'none');
     setText(`${side}-shortest`, explain[side] ?? 'none');
     $(step).disabled = record[side] === null;
@@ -503,8 +523,11 @@ loadEngine().then((loaded) => {
   }
   update();
   remember('replace');
-  document.documentElement.dataset.ready = 'true';
-  performance.mark('ready');
+  // Ready once the first view is shown: after the frame callback of update.
+  requestAnimationFrame(() => {
+    document.documentElement.dataset.ready = 'true';
+    performance.mark('ready');
+  });
 }, (error) => {
   $('empty').textContent = `The engine did not load: ${error.message}`;
 });
