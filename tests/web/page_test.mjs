@@ -256,7 +256,9 @@ function makeCases() {
       cases.push({ text, format, rounding: ROUNDINGS[i % 4], path: PATHS[Math.floor(i / 4) % 2] });
     });
   }
-  return cases;
+  // Grouped by choices, so that the page converts each text once.
+  const order = (c) => `${c.format} ${c.rounding} ${c.path}`;
+  return cases.sort((a, b) => order(a).localeCompare(order(b)));
 }
 
 // The page's reading of a text: the window's syntax, then C's where the
@@ -604,9 +606,19 @@ const WIDE_VIEWS = [
 test('a 360-pixel phone never scrolls sideways', async () => {
   for (const view of WIDE_VIEWS) {
     const page = await open(view, { width: 360, height: 740 });
-    await page.evaluate(() => { for (const d of document.querySelectorAll('details')) d.open = true; });
-    const [scroll, width] = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+    const [scroll, width, wide] = await page.evaluate(() => {
+      for (const details of document.querySelectorAll('details')) {
+        details.open = true;
+      }
+      // Nothing sticks out of the page, not even where a section clips it.
+      const out = [...document.querySelectorAll('body *')]
+        .filter((e) => !e.closest('[hidden]') && !e.closest('.visually-hidden'))
+        .filter((e) => e.getBoundingClientRect().right > window.innerWidth + 0.5)
+        .map((e) => e.id || e.className || e.tagName);
+      return [document.documentElement.scrollWidth, window.innerWidth, out];
+    });
     assert.ok(scroll <= width, `${view}: ${scroll} > ${width}`);
+    assert.deepEqual(wide, [], view);
     await page.close();
   }
 });
