@@ -21,6 +21,7 @@ export function records(args, inputs) {
   try {
     out = execFileSync(program, ['--json', '--fields', ALL_FIELDS, ...args], {
       input: `${inputs.join('\n')}\n`, maxBuffer: 1 << 28, encoding: 'utf8',
+      stdio: ['pipe', 'pipe', 'ignore'],  // a message for each failed input
     });
   } catch (error) {
     out = error.stdout;  // status 1: some inputs failed, each has its record
