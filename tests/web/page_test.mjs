@@ -567,9 +567,13 @@ test('a link opened in a new page shows the same view; back and forward step thr
   assert.equal(first.fields.hex, records(['--format', 'single'], ['2.5e-3'])[0].hex);
   await page.goForward();
   assert.equal(await page.$eval('input[name="f"]:checked', (r) => r.value), 'half');
-  // Typing makes one entry, not one per key.
+  // Typing makes one entry, not one per key, and that entry keeps the whole
+  // text even when a choice follows at once.
   await page.type('#number', '7');
   await page.type('#number', '7');
+  await page.click('input[name="f"][value="double"]');
+  await page.goBack();
+  assert.equal((await page.evaluate(readPage)).query, '?n=2.5e-377&f=half&r=nearest&p=x87');
   await page.goBack();
   assert.equal((await page.evaluate(readPage)).query, '?n=2.5e-3&f=half&r=nearest&p=x87');
   await page.close();

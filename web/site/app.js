@@ -55,14 +55,26 @@ function readAddress() {
 
 // how: 'push' a new entry, 'replace' the current one, or 'typing': the first
 // key of a run of typing makes a new entry, the rest replace it once typing
-// pauses (writing the address takes a millisecond, more than a key's result).
-let typedAddress = 0;
+// pauses (writing the address takes a millisecond, more than a key's result),
+// or before anything else is remembered.
+let typedAddress = null;
+let typedTimer = 0;
+function writeTypedAddress() {
+  clearTimeout(typedTimer);
+  if (typedAddress !== null) {
+    history.replaceState(null, '', typedAddress);
+    typedAddress = null;
+  }
+}
+
 function remember(how) {
-  clearTimeout(typedAddress);
   if (how === 'typing' && typing) {
-    typedAddress = setTimeout(() => history.replaceState(null, '', addressOf()), 300);
+    typedAddress = addressOf();
+    clearTimeout(typedTimer);
+    typedTimer = setTimeout(writeTypedAddress, 300);
     return;
   }
+  writeTypedAddress();
   const address = addressOf();
   if (address !== location.search) {
     if (how === 'replace') {
@@ -503,7 +515,9 @@ for (const button of document.querySelectorAll('[data-copy]')) {
 }
 
 window.addEventListener('popstate', () => {
-  clearTimeout(typedAddress);
+  // The entry left behind keeps what it had; typing goes on in this one.
+  clearTimeout(typedTimer);
+  typedAddress = null;
   readAddress();
   update();
   typing = false;
