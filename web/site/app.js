@@ -240,8 +240,10 @@ function renderBits(record) {
   }
 }
 
-// The text up to where it stops being a number, that character marked, and
-// the rest. position counts UTF-8 bytes, as the engine reads the text.
+// The text up to where it stops being a number, that character marked (a
+// mark after the end where the text ends too soon), and the rest. position
+// counts UTF-8 bytes, as the engine reads the text.
+const utf8 = new TextEncoder();
 function renderEcho(text, position) {
   const echo = $('failure-echo');
   let bytes = 0;
@@ -250,14 +252,13 @@ function renderEcho(text, position) {
     if (bytes >= position) {
       break;
     }
-    bytes += new TextEncoder().encode(character).length;
+    bytes += utf8.encode(character).length;
     index += character.length;
   }
   const rest = text.slice(index);
   const breaking = rest === '' ? '' : String.fromCodePoint(rest.codePointAt(0));
   const mark = document.createElement('mark');
   mark.textContent = breaking === '' ? '␣' : breaking.replace(' ', '␣');
-  mark.title = breaking === '' ? 'the text ends too soon' : '';
   echo.replaceChildren(text.slice(0, index), mark, rest.slice(breaking.length));
 }
 
