@@ -263,7 +263,7 @@ web-test-deps: wasm-deps
 
 # The page in headless Chromium, against this machine's floatformats.
 test-web: web native-cli web-test-deps
-	FLOATFORMATS=$(NATIVE_CLI) node --test --test-reporter=spec tests/web/
+	FLOATFORMATS=$(NATIVE_CLI) node --test tests/web/
 
 # Keystroke to painted result, and the page's compressed transfer.
 bench-web: web web-test-deps
