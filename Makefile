@@ -31,6 +31,8 @@ PKGS_WINDOWS    := $(PKGS_CROSS) g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-p
                    wine wine64 wine32:i386 zip
 # WebAssembly: emscripten (with clang, lld and binaryen), node and npm.
 PKGS_WASM       := $(PKGS_CROSS) emscripten nodejs
+# The web page's tests and benchmark: Debian's Chromium, headless, and fonts.
+PKGS_WEB_TEST   := chromium fonts-liberation
 
 # The second build of `make test`: AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan
@@ -65,7 +67,7 @@ endef
 
 .PHONY: all deps build run lint test test-asan bench bench-first-paint fuzz screenshot deb lint-deb \
         cross-arm64 cross-then-native native-cli windows-deps build-windows test-windows wasm-deps \
-        build-wasm test-wasm dist clean
+        build-wasm test-wasm web serve-web web-test-deps test-web bench-web web-screenshot dist clean
 
 all: build
 
@@ -212,8 +214,9 @@ test-windows: build-windows
 # emcc's own tools need Debian's node modules (acorn). emcc is a Python
 # program started for every file it compiles: Debian's own python3 starts it
 # at once, where a python3 found first on PATH may be a slow shim.
-build-wasm test-wasm wasm-deps dist: export NODE_PATH := /usr/share/nodejs
-build-wasm test-wasm wasm-deps dist: export EMSDK_PYTHON := /usr/bin/python3
+WASM_GOALS := build-wasm test-wasm wasm-deps web serve-web test-web bench-web web-screenshot dist
+$(WASM_GOALS): export NODE_PATH := /usr/share/nodejs
+$(WASM_GOALS): export EMSDK_PYTHON := /usr/bin/python3
 
 wasm-deps:
 	@echo "test-wasm installs what is missing of:$(PKGS_WASM)"
@@ -231,10 +234,52 @@ build-wasm: wasm-deps native-cli
 test-wasm: build-wasm
 	cd build-wasm && ctest --output-on-failure -j $(JOBS)
 
+# --- The web page: a static site on the engine, in build-web/site/ -----------
+# Built for size: -Oz and link-time optimisation for the engine, GMP and MPFR
+# compiled with -Oz (a prefix of their own, named here so that a build made
+# with another one follows), emcc's wasm-opt at -Oz.
+WEB_SITE   := build-web/site
+SERVE_PORT ?= 8000
+
+web: wasm-deps
+	prefix=$$(FPE_CROSS_CFLAGS=-Oz packaging/cross/cross-deps.sh wasm32-emscripten) && \
+	cmake -S . -B build-web $(GENERATOR) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake -DFPE_CROSS_PREFIX=$$prefix \
+	  -DMPFR_INCLUDE_DIR=$$prefix/include -DMPFR_LIBRARY=$$prefix/lib/libmpfr.a \
+	  -DGMP_LIBRARY=$$prefix/lib/libgmp.a \
+	  -DFPE_BUILD_UI=OFF -DFPE_BUILD_TESTS=OFF -DFPE_BUILD_WEB=ON \
+	  "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG -flto" \
+	  "-DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-Oz -flto" >/dev/null
+	cmake --build build-web -j $(JOBS) --target web_site
+	@echo "The site is in $(WEB_SITE)/: copy that folder to any static host."
+
+serve-web: web
+	node web/serve.mjs $(WEB_SITE) $(SERVE_PORT)
+
+# puppeteer-core and axe-core from web/package-lock.json; Chromium is Debian's.
+web-test-deps: wasm-deps
+	$(call install_missing,$(PKGS_WEB_TEST))
+	cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --no-update-notifier >/dev/null
+
+# The page in headless Chromium, against this machine's floatformats.
+test-web: web native-cli web-test-deps
+	FLOATFORMATS=$(NATIVE_CLI) node --test tests/web/
+
+# Keystroke to painted result, and the page's compressed transfer.
+bench-web: web web-test-deps
+	node bench/web_bench.mjs $(WEB_SITE)
+
+# Regenerates docs/web-screenshot.png from the page, made small by pngquant.
+web-screenshot: web web-test-deps
+	$(call install_missing,pngquant)
+	node docs/web_screenshot.mjs $(WEB_SITE) build-web/web-screenshot.png
+	pngquant --quality=70-90 --speed 1 --force --output docs/web-screenshot.png build-web/web-screenshot.png
+
 # --- Artefacts, in build-dist/ ------------------------------------------------
 # floatformats-<version>-windows-<arch>.zip (the stripped program, README,
-# licence and manual as text) and the npm package's tarball.
-dist: build-windows build-wasm
+# licence and manual as text), floatformats-<version>-web.zip (the web page)
+# and the npm package's tarball.
+dist: build-windows build-wasm web
 	$(call install_missing,zip groff-base bsdextrautils)
 	packaging/dist.sh $(VERSION) build-dist $(NATIVE_BUILD) $(WINDOWS_ARCHS)
 

@@ -36,6 +36,13 @@ for arch in "$@"; do
   (cd "$work" && zip -q -X -r "$OLDPWD/$out/$name.zip" "$name")
 done
 
+# floatformats-VERSION-web.zip: the web page's site folder (make web), which
+# any static host serves as it is.
+web=floatformats-$version-web
+cp -R build-web/site "$work/$web"
+rm -f "$out/$web.zip"
+(cd "$work" && zip -q -X -r "$OLDPWD/$out/$web.zip" "$web")
+
 npm pack build-wasm/packaging/npm/package --pack-destination "$out" \
   --cache "$work/npm-cache" --no-audit --no-fund --no-update-notifier >/dev/null
 

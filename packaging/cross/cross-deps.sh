@@ -11,6 +11,10 @@
 #   cross-deps.sh TARGET        TARGET: x86_64-w64-mingw32, i686-w64-mingw32
 #                                       or wasm32-emscripten
 #
+# GMP and MPFR are compiled with -O2, or with FPE_CROSS_CFLAGS where that is
+# set (the web page's build asks for -Oz, for size); other flags make another
+# prefix.
+#
 # The result is kept in a cache folder outside the source tree
 # (FPE_CROSS_CACHE, or ~/.cache/floatformats-cross), one prefix per target,
 # source versions and compiler version, so a second run is quick.
@@ -21,6 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${FPE_CROSS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/floatformats-cross}
 jobs=${JOBS:-2}
+cflags=${FPE_CROSS_CFLAGS:--O2}
 
 case $target in
   x86_64-w64-mingw32 | i686-w64-mingw32)
@@ -118,6 +123,7 @@ gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 compiler_version=$($cc --version | sed -n 1p)  # sed reads all: no broken pipe
 
 key="$target gmp $(version_of "$gmp_dsc") mpfr $(version_of "$mpfr_dsc") googletest $gtest_version $compiler_version"
+[ "$cflags" = -O2 ] || key="$key CFLAGS $cflags"
 prefix=$cache/$target-$(echo "$key" | sha256sum | cut -c1-12)
 
 if [ -f "$prefix/.complete" ]; then
@@ -152,7 +158,7 @@ else
   (cd "$work/gmp" &&
     "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
       --prefix="$prefix" --enable-static --disable-shared --disable-cxx \
-      $([ "$host" = none ] && echo --disable-assembly) CC="$build_cc" CFLAGS="-O2" \
+      $([ "$host" = none ] && echo --disable-assembly) CC="$build_cc" CFLAGS="$cflags" \
       LDFLAGS="$ldflags" >configure.log &&
     make -j"$jobs" >make.log && make install >/dev/null) || {
     tail -n 30 "$work"/gmp/*.log >&2
@@ -163,7 +169,7 @@ else
   (cd "$work/mpfr" &&
     "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
       --prefix="$prefix" --enable-static --disable-shared --with-gmp="$prefix" \
-      CC="$build_cc" CFLAGS="-O2" LDFLAGS="$ldflags" >configure.log &&
+      CC="$build_cc" CFLAGS="$cflags" LDFLAGS="$ldflags" >configure.log &&
     make -j"$jobs" -C src >make.log && make -C src install >/dev/null) || {
     tail -n 30 "$work"/mpfr/*.log >&2
     exit 1

@@ -1,0 +1,173 @@
+// The web page in headless Chromium: the time from a keystroke to the result
+// painted, over 1,000 texts in every format; the time until the page is
+// ready (the engine compiled, the first view shown) beside a blank page's
+// load in the same run; and the page's transfer as a static host serves it
+// compressed (gzip -9 of each file).
+//
+//   node bench/web_bench.mjs build-web/site     (make bench-web)
+//
+// Chromium's frame-rate limit is off (tests/web/browser.mjs), so that a time
+// counts the page's work up to the painted frame, not the wait for the
+// screen's next refresh. "Painted" is the first task after the frame's
+// requestAnimationFrame callbacks: the frame has been drawn by then.
+import { readdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { serve, launch } from '../tests/web/browser.mjs';
+
+const site = path.resolve(process.argv[2] ?? 'build-web/site');
+const TEXTS = Number(process.env.BENCH_TEXTS ?? 1000);
+const LOADS = 15;
+
+const FORMATS = {
+  single: [-45, 38], double: [-323, 308], half: [-7, 4], bfloat16: [-40, 38],
+  extended: [-4950, 4932], binary128: [-4965, 4932], E5M2: [-5, 4], E4M3: [-2, 2],
+};
+
+// The same texts on every run: decimals of 1 to 20 digits, a sign now and
+// then, exponents across each format's range.
+function texts() {
+  let state = 12345;
+  const random = () => {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return state / 4294967296;
+  };
+  const int = (low, high) => low + Math.floor(random() * (high - low + 1));
+  const names = Object.keys(FORMATS);
+  return Array.from({ length: TEXTS }, (_, i) => {
+    const format = names[i % names.length];
+    const [low, high] = FORMATS[format];
+    const count = int(1, 20);
+    const digits = String(int(1, 9)) + Array.from({ length: count - 1 }, () => int(0, 9)).join('');
+    const sign = random() < 0.25 ? '-' : '';
+    const text = random() < 0.5 ? `${sign}${digits[0]}.${digits.slice(1)}e${int(low, high)}`
+      : `${sign}${digits.slice(0, Math.min(count, 6))}.${digits.slice(6)}`;
+    return { format, text };
+  });
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+// The page's own keystrokes, or (bare) those of a page with nothing but an
+// entry labelled Number and radio buttons of the same names: what the
+// browser alone takes for a key.
+async function keystrokes(browser, address, bare = false) {
+  const page = await browser.newPage();
+  await page.goto(address + (bare ? 'bare.html' : ''));
+  await page.waitForSelector(bare ? '#number' : 'html[data-ready]');
+  // Listeners after the page's own: the input event has been handled when
+  // this one asks for the next frame.
+  await page.evaluate(() => {
+    const entry = document.getElementById('number');
+    const bench = { times: [], start: 0, waiting: () => {} };
+    // Resolves once `count` times are in, at once if they are already.
+    bench.until = (count) => new Promise((resolve) => {
+      bench.waiting = () => bench.times.length >= count && resolve();
+      bench.waiting();
+    });
+    window.bench = bench;
+    entry.addEventListener('keydown', (event) => { bench.start = event.timeStamp; }, true);
+    entry.addEventListener('input', () => {
+      requestAnimationFrame(() => setTimeout(() => {
+        bench.times.push(performance.now() - bench.start);
+        bench.waiting();
+      }, 0));
+    });
+  });
+  // Each text but its last character is shown first (format chosen, frame
+  // drawn); the time is that of the last key, as when typing.
+  for (const { format, text } of texts()) {
+    await page.evaluate(async (name, head) => {
+      document.querySelector(`input[name="f"][value="${name}"]`).click();
+      const entry = document.getElementById('number');
+      entry.value = head;
+      entry.dispatchEvent(new InputEvent('input', { bubbles: true }));
+      entry.focus();
+      await new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 0)); });
+      window.bench.times.pop();
+    }, format, text.slice(0, -1));
+    const count = (await page.evaluate(() => window.bench.times.length)) + 1;
+    await page.keyboard.press(text.at(-1));
+    await page.evaluate((n) => window.bench.until(n), count);
+  }
+  const times = await page.evaluate(() => window.bench.times);
+  await page.close();
+  return times;
+}
+
+// Loads with the cache off: to the load event for the blank page, to the
+// page's "ready" mark (engine compiled, first view shown) for the page.
+async function loads(browser, address) {
+  const blank = [];
+  const ready = [];
+  for (let i = 0; i < LOADS; ++i) {
+    for (const [target, times] of [['blank.html', blank], ['', ready]]) {
+      const page = await browser.newPage();
+      await page.setCacheEnabled(false);
+      await page.goto(address + target, { waitUntil: 'load' });
+      if (target === '') {
+        await page.waitForSelector('html[data-ready]');
+      }
+      times.push(await page.evaluate(() => {
+        const mark = performance.getEntriesByName('ready')[0];
+        return mark ? mark.startTime : performance.getEntriesByType('navigation')[0].loadEventEnd;
+      }));
+      await page.close();
+    }
+  }
+  return { blank, ready };
+}
+
+async function transfer() {
+  const sizes = [];
+  for (const name of (await readdir(site)).sort()) {
+    const body = await readFile(path.join(site, name));
+    sizes.push([name, body.length, gzipSync(body, { level: 9 }).length]);
+  }
+  return sizes;
+}
+
+const BARE = `<!doctype html><title>bare</title><label for="number">Number</label><input id="number">
+${Object.keys(FORMATS).map((name) => `<input type="radio" name="f" value="${name}">`).join('')}`;
+const { server, url } = await serve(site, {
+  extra: {
+    '/blank.html': ['text/html; charset=utf-8', '<!doctype html><title>blank</title>'],
+    '/bare.html': ['text/html; charset=utf-8', BARE],
+  },
+});
+const chromium = await launch();
+try {
+  const times = await keystrokes(chromium.browser, url);
+  const bareTimes = await keystrokes(chromium.browser, url, true);
+  const formats = texts().map(({ format }) => format);
+  const { blank, ready } = await loads(chromium.browser, url);
+  const sizes = await transfer();
+  const ms = (value) => `${value.toFixed(2)} ms`;
+  console.log(`Keystroke to painted result, ${times.length} texts in 8 formats:`);
+  console.log(`  median ${ms(median(times))}, 90th percentile ${ms(percentile(times, 90))}, `
+    + `slowest ${ms(Math.max(...times))}`);
+  console.log(`  a bare page with one entry, the same keys: median ${ms(median(bareTimes))}`);
+  console.log(`  median by format: ${Object.keys(FORMATS).map((name) => `${name} `
+    + `${median(times.filter((_, i) => formats[i] === name)).toFixed(2)}`).join(', ')}`);
+  console.log(`Load, cache off, median of ${LOADS}:`);
+  console.log(`  the page, to ready (engine compiled, first view shown): ${ms(median(ready))}`);
+  console.log(`  a blank page, to its load event:                      ${ms(median(blank))}`);
+  console.log('Transfer, gzip -9 of each file:');
+  for (const [name, raw, compressed] of sizes) {
+    console.log(`  ${name.padEnd(16)} ${String(raw).padStart(8)} B  ${String(compressed).padStart(8)} B`);
+  }
+  const total = sizes.reduce((sum, [, , compressed]) => sum + compressed, 0);
+  console.log(`  ${'total'.padEnd(16)} ${' '.repeat(10)}  ${String(total).padStart(8)} B (${(total / 1000).toFixed(1)} kB)`);
+} finally {
+  await chromium.close();
+  server.close();
+}

@@ -1,0 +1,548 @@
+// The page: the entry and choices, the stored bits, what they mean, and the
+// view in the address. Every value shown comes from the engine's record
+// (floatformats.js); this file only lays it out.
+import { loadEngine, ROUNDINGS, PATHS } from './floatformats.js';
+
+const $ = (id) => document.getElementById(id);
+const form = $('choices');
+const numberEntry = $('number');
+const patternEntry = $('pattern');
+const bitsBox = $('bits');
+const FORMATS = [...form.elements.f].map((radio) => radio.value);
+const PATH_WORDS = { x87: 'the x87 way', once: 'rounded once' };
+
+// What is shown: a text converted, or a stored pattern decoded, in a format.
+const view = {
+  source: 'number', text: '', pattern: '', format: 'single', rounding: 'nearest', path: 'x87',
+};
+let engine = null;
+let answer = null;
+let layout = null;  // the format table's row of the bits shown
+let cells = [];
+// Whether the current history entry was made by typing: further typing
+// replaces it, anything else makes a new one.
+let typing = false;
+
+// --- The address ------------------------------------------------------------
+
+function addressOf() {
+  const params = new URLSearchParams();
+  if (view.source === 'pattern') {
+    params.set('x', view.pattern);
+  } else {
+    params.set('n', view.text);
+  }
+  params.set('f', view.format);
+  params.set('r', view.rounding);
+  params.set('p', view.path);
+  return `?${params}`;
+}
+
+function readAddress() {
+  const params = new URLSearchParams(location.search);
+  const pick = (key, known, fallback) => (known.includes(params.get(key)) ? params.get(key) : fallback);
+  view.format = pick('f', FORMATS, 'single');
+  view.rounding = pick('r', ROUNDINGS, 'nearest');
+  view.path = pick('p', PATHS, 'x87');
+  view.source = params.has('x') && !params.has('n') ? 'pattern' : 'number';
+  view.pattern = params.get('x') ?? '';
+  view.text = params.get('n') ?? '';
+  numberEntry.value = view.text;
+  form.elements.f.value = view.format;
+  form.elements.r.value = view.rounding;
+  form.elements.p.value = view.path;
+}
+
+// how: 'push' a new entry, 'replace' the current one, or 'typing': the first
+// key of a run of typing makes a new entry, the rest replace it once typing
+// pauses (writing the address takes a millisecond, more than a key's result),
+// or before anything else is remembered.
+let typedAddress = null;
+let typedTimer = 0;
+function writeTypedAddress() {
+  clearTimeout(typedTimer);
+  if (typedAddress !== null) {
+    history.replaceState(null, '', typedAddress);
+    typedAddress = null;
+  }
+}
+
+function remember(how) {
+  if (how === 'typing' && typing) {
+    typedAddress = addressOf();
+    clearTimeout(typedTimer);
+    typedTimer = setTimeout(writeTypedAddress, 300);
+    return;
+  }
+  writeTypedAddress();
+  const address = addressOf();
+  if (address !== location.search) {
+    if (how === 'replace') {
+      history.replaceState(null, '', address);
+    } else {
+      history.pushState(null, '', address);
+    }
+  }
+  typing = how === 'typing';
+}
+
+// --- Working out the view -----------------------------------------------------
+
+function compute() {
+  if (view.source === 'pattern') {
+    return engine.decode(view.pattern, view.format);
+  }
+  if (view.text === '') {
+    return null;
+  }
+  return engine.convert(view.text, view.format, view.rounding, view.path);
+}
+
+// Works out the view now and shows it with the next frame: the browser then
+// lays out the page once per key, after the entry's own change. editing
+// names the entry being typed in, whose text stays as typed.
+let frame = 0;
+function update(editing = null) {
+  if (engine === null) {
+    return;
+  }
+  answer = compute();
+  if (view.source === 'pattern' && answer.record.ok && editing !== numberEntry) {
+    // The entry shows the decoded value as the shortest decimal that reads back.
+    view.text = answer.record.shortest ?? '';
+    numberEntry.value = view.text;
+  }
+  cancelAnimationFrame(frame);
+  const shown = answer;
+  frame = requestAnimationFrame(() => render(shown, editing));
+  announceSoon();
+}
+
+// --- Showing it -----------------------------------------------------------------
+
+// Each key changes only what differs: unchanged text and attributes are
+// not written again, so the browser lays out and paints less.
+function put(element, text) {
+  const node = typeof element === 'string' ? $(element) : element;
+  if (node.textContent !== text) {
+    node.textContent = text;
+  }
+}
+
+function attribute(element, name, value) {
+  if (element.getAttribute(name) !== value) {
+    element.setAttribute(name, value);
+  }
+}
+
+const fieldElements = new Map();
+function setText(field, text) {
+  if (!fieldElements.has(field)) {
+    fieldElements.set(field, [...document.querySelectorAll(`[data-field="${field}"]`)]);
+  }
+  for (const element of fieldElements.get(field)) {
+    put(element, text);
+  }
+}
+
+function show(element, shown) {
+  const node = typeof element === 'string' ? $(element) : element;
+  if (node.hidden === shown) {
+    node.hidden = !shown;
+  }
+}
+
+function fieldOf(row, position) {
+  if (position < row.expFirst) {
+    return 'sign';
+  }
+  if (position < row.coefFirst) {
+    return 'exponent';
+  }
+  return row.integerBit && position === row.coefFirst ? 'integer' : 'coefficient';
+}
+
+// The name of a bit as the fields' ranges name them: E7..E0, J, M1..M23.
+function bitName(row, position) {
+  const field = fieldOf(row, position);
+  if (field === 'sign') {
+    return 'sign';
+  }
+  if (field === 'exponent') {
+    return `exponent E${row.coefFirst - 1 - position}`;
+  }
+  if (field === 'integer') {
+    return 'integer bit J';
+  }
+  return `coefficient M${position - row.coefFirst + (row.integerBit ? 0 : 1)}`;
+}
+
+// One button per bit, in groups of four under their hexadecimal digit.
+function buildBits(row) {
+  layout = row;
+  cells = [];
+  const groups = [];
+  for (let first = 1; first <= row.bits; first += 4) {
+    const group = document.createElement('div');
+    group.className = 'nibble';
+    for (let position = first; position < first + 4; ++position) {
+      const number = row.bits - position;
+      const cell = document.createElement('button');
+      cell.type = 'button';
+      cell.className = `bit ${fieldOf(row, position)}`;
+      cell.tabIndex = position === 1 ? 0 : -1;
+      cell.dataset.position = String(position);
+      cell.setAttribute('aria-pressed', 'false');
+      // Read as "bit 31, sign, 0"; the position shown above the value is
+      // for the eye only.
+      const index = document.createElement('span');
+      index.className = 'index';
+      index.setAttribute('aria-hidden', 'true');
+      index.textContent = String(number);
+      const name = document.createElement('span');
+      name.className = 'visually-hidden';
+      name.textContent = `bit ${number}, ${bitName(row, position)}, `;
+      const value = document.createElement('span');
+      value.className = 'value';
+      cell.append(index, name, value);
+      group.append(cell);
+      cells.push(cell);
+    }
+    const digit = document.createElement('span');
+    digit.className = 'digit';
+    digit.setAttribute('aria-hidden', 'true');
+    group.append(digit);
+    groups.push(group);
+  }
+  bitsBox.replaceChildren(...groups);
+  show('legend-integer', row.integerBit);
+  $('exponent-range').textContent = row.exponentText;
+  $('coefficient-range').textContent = row.coefText;
+  for (const name of document.querySelectorAll('.format-name')) {
+    name.textContent = row.name;
+  }
+}
+
+function renderBits(record) {
+  const row = engine.formats[engine.formatIndex(record.format)];
+  if (row !== layout) {
+    buildBits(row);
+  }
+  const digits = record.hex.slice(2);
+  for (let i = 0; i < cells.length; ++i) {
+    const bit = record.bits[i];
+    const cell = cells[i];
+    put(cell.lastChild, bit);
+    attribute(cell, 'aria-pressed', bit === '1' ? 'true' : 'false');
+    if (i % 4 === 0) {
+      put(cell.parentNode.lastChild, digits[i / 4]);
+    }
+  }
+}
+
+// The text up to where it stops being a number, that character marked (a
+// mark after the end where the text ends too soon), and the rest. position
+// counts UTF-8 bytes, as the engine reads the text.
+const utf8 = new TextEncoder();
+function renderEcho(text, position) {
+  const echo = $('failure-echo');
+  let bytes = 0;
+  let index = 0;
+  for (const character of text) {
+    if (bytes >= position) {
+      break;
+    }
+    bytes += utf8.encode(character).length;
+    index += character.length;
+  }
+  const rest = text.slice(index);
+  const breaking = rest === '' ? '' : String.fromCodePoint(rest.codePointAt(0));
+  const mark = document.createElement('mark');
+  mark.textContent = breaking === '' ? '␣' : breaking.replace(' ', '␣');
+  echo.replaceChildren(text.slice(0, index), mark, rest.slice(breaking.length));
+}
+
+function sentence(text) {
+  return text.charAt(0).toUpperCase() + text.slice(1);
+}
+
+function renderFailure(record) {
+  const failure = record.failure;
+  put('failure-reason', `Format error: ${sentence(failure.reason)}.`);
+  const marked = failure.position !== null;
+  show('failure-echo-line', marked);
+  if (marked) {
+    renderEcho(record.input, failure.position);
+  }
+}
+
+function pathResult(result, formatName) {
+  return result.overflow ? `beyond the largest ${formatName}` : `${result.hex} = ${result.value}`;
+}
+
+function render(current, editing) {
+  const record = current?.record ?? null;
+  const ok = record !== null && record.ok;
+  const failed = record !== null && !record.ok;
+  const fromText = view.source === 'number';
+  show('empty', record === null);
+  show('failure', failed);
+  attribute(numberEntry, 'aria-invalid', failed ? 'true' : 'false');
+  attribute(numberEntry, 'aria-describedby', failed ? 'failure-reason number-hint' : 'number-hint');
+  if (failed) {
+    renderFailure(record);
+  }
+  for (const id of ['stored', 'fields', 'value']) {
+    show(id, ok);
+  }
+  const explain = current?.explain;
+  const paths = fromText ? current?.paths ?? null : null;
+  const hasIntermediate = fromText && view.path === 'x87' && explain?.intermediate != null;
+  show('rounding', ok || hasIntermediate);
+  show('intermediate-row', hasIntermediate);
+  if (hasIntermediate) {
+    setText('intermediate', record.intermediate);
+    setText('intermediate-value', explain.intermediate);
+  }
+  show('compare', paths !== null);
+  if (paths !== null) {
+    const name = record.format;
+    setText('x87-result', pathResult(paths.x87, name));
+    setText('once-result', pathResult(paths.once, name));
+    put('compare-note', `The results below are ${PATH_WORDS[view.path]}, as chosen under Path. `
+      + 'The extended intermediate rounded it the other way.');
+    for (const [way, box] of [['x87', 'x87-result'], ['once', 'once-result']]) {
+      document.querySelector(`[data-field="${box}"]`).parentNode.classList.toggle('current', way === view.path);
+    }
+  }
+  if (!ok) {
+    for (const id of ['error-row', 'down-row', 'up-row']) {
+      show(id, false);
+    }
+    return;
+  }
+  renderBits(record);
+  setText('hex', record.hex);
+  setText('class', record.class);
+  put('source', fromText ? `${PATH_WORDS[view.path]}, rounding ${view.rounding}` : 'decoded from the pattern');
+  if (editing !== patternEntry) {
+    if (patternEntry.value !== record.hex) {
+      patternEntry.value = record.hex;
+    }
+    show('pattern-problem', false);
+    patternEntry.removeAttribute('aria-invalid');
+  }
+
+  setText('sign', record.sign);
+  setText('exponent', record.exponent);
+  setText('coefficient', record.coefficient);
+  put('sign-meaning', record.sign === '1' ? 'negative' : 'positive');
+  setText('exponent-meaning', explain.exponent ?? '');
+  setText('coefficient-meaning', explain.coefficient.filter((line) => !line.startsWith('value =')).join('; '));
+  const special = explain.coefficient.find((line) => line.startsWith('value ='));
+  const finite = record.value !== 'inf' && record.value !== '-inf' && record.value !== 'nan';
+  show('formula-line', finite);
+  setText('formula', special ?? layout.formula);
+
+  const shortValue = explain.value ?? record.value;
+  setText('value-short', shortValue);
+  setText('value', record.value);
+  show('all-digits', shortValue !== record.value);
+  put('digit-count', String(record.value.length));
+  setText('shortest', record.shortest ?? 'none');
+  setText('hexfloat', record.hexfloat);
+  show('payload-row', record.payload !== null);
+  setText('payload', record.payload ?? '');
+
+  show('error-row', record.error !== null);
+  if (record.error !== null) {
+    const shortError = explain.error ?? record.error;
+    setText('error-short', shortError);
+    setText('ulps', record.ulps);
+    setText('error', record.error);
+    show('exact-error', shortError !== record.error);
+  }
+  for (const [side, step] of [['down', 'step-down'], ['up', 'step-up']]) {
+    show(`${side}-row`, finite);
+    setText(side, record[side] ?? 'none');
+    setText(`${side}-shortest`, explain[side] ?? 'none');
+    $(step).disabled = record[side] === null;
+  }
+  for (const button of document.querySelectorAll('[data-copy]')) {
+    button.disabled = record[button.dataset.copy] === null;
+  }
+}
+
+// The live region reads the result once typing pauses.
+let announceTimer = 0;
+function announceSoon() {
+  clearTimeout(announceTimer);
+  announceTimer = setTimeout(() => {
+    const record = answer?.record;
+    let text = '';
+    if (record && record.ok) {
+      text = `${record.format} ${record.hex}, ${record.class}, ${answer.explain.value ?? record.value}`;
+    } else if (record) {
+      text = $('failure-reason').textContent;
+    }
+    $('announce').textContent = text;
+  }, 300);
+}
+
+// --- What the user does ---------------------------------------------------------
+
+function decodePattern(pattern, how) {
+  view.source = 'pattern';
+  view.pattern = pattern;
+  update();
+  remember(how);
+}
+
+function bitsToHex(bits) {
+  let hex = '0x';
+  for (let i = 0; i < bits.length; i += 4) {
+    hex += parseInt(bits.slice(i, i + 4), 2).toString(16).toUpperCase();
+  }
+  return hex;
+}
+
+numberEntry.addEventListener('input', () => {
+  view.source = 'number';
+  view.text = numberEntry.value;
+  update(numberEntry);
+  remember('typing');
+});
+
+numberEntry.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') {
+    event.preventDefault();
+    view.source = 'number';
+    view.text = numberEntry.value;
+    update(numberEntry);
+    remember('push');
+  }
+});
+
+form.addEventListener('submit', (event) => event.preventDefault());
+
+form.addEventListener('change', (event) => {
+  if (event.target.type !== 'radio') {
+    return;
+  }
+  view.format = form.elements.f.value;
+  view.rounding = form.elements.r.value;
+  view.path = form.elements.p.value;
+  view.source = 'number';
+  view.text = numberEntry.value;
+  update();
+  remember('push');
+});
+
+// A typed pattern is decoded once it is one; until then the entry says why not.
+function patternTyped(how) {
+  const typed = patternEntry.value.trim();
+  const decoded = engine.decode(typed, view.format);
+  const problem = $('pattern-problem');
+  if (!decoded.record.ok) {
+    problem.textContent = sentence(decoded.record.failure.reason);
+    show(problem, true);
+    patternEntry.setAttribute('aria-invalid', 'true');
+    return;
+  }
+  show(problem, false);
+  patternEntry.removeAttribute('aria-invalid');
+  view.source = 'pattern';
+  view.pattern = decoded.record.hex;
+  update(patternEntry);
+  remember(how);
+}
+
+patternEntry.addEventListener('input', () => patternTyped('typing'));
+patternEntry.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') {
+    event.preventDefault();
+    patternTyped('push');
+  }
+});
+
+bitsBox.addEventListener('click', (event) => {
+  const cell = event.target.closest('.bit');
+  if (!cell || !answer?.record.ok) {
+    return;
+  }
+  const i = Number(cell.dataset.position) - 1;
+  const bits = answer.record.bits;
+  decodePattern(bitsToHex(bits.slice(0, i) + (bits[i] === '1' ? '0' : '1') + bits.slice(i + 1)), 'push');
+});
+
+// The bits are one stop of the Tab order; the arrow keys, Home and End move in it.
+bitsBox.addEventListener('keydown', (event) => {
+  const cell = event.target.closest('.bit');
+  if (!cell) {
+    return;
+  }
+  const i = cells.indexOf(cell);
+  const moves = { ArrowLeft: i - 1, ArrowRight: i + 1, ArrowUp: i - 1, ArrowDown: i + 1, Home: 0, End: cells.length - 1 };
+  if (!(event.key in moves)) {
+    return;
+  }
+  event.preventDefault();
+  const next = cells[Math.max(0, Math.min(cells.length - 1, moves[event.key]))];
+  cell.tabIndex = -1;
+  next.tabIndex = 0;
+  next.focus();
+});
+
+$('step-down').addEventListener('click', () => decodePattern(answer.record.down, 'push'));
+$('step-up').addEventListener('click', () => decodePattern(answer.record.up, 'push'));
+
+const COPY_WORDS = {
+  hex: 'the hexadecimal pattern', hexfloat: 'the C99 hexadecimal float',
+  shortest: 'the shortest decimal', value: 'the exact decimal',
+};
+for (const button of document.querySelectorAll('[data-copy]')) {
+  button.addEventListener('click', async () => {
+    const text = answer?.record[button.dataset.copy];
+    if (text == null) {
+      return;
+    }
+    try {
+      await navigator.clipboard.writeText(text);
+      $('copied').textContent = `Copied ${COPY_WORDS[button.dataset.copy]}.`;
+    } catch {
+      $('copied').textContent = 'The browser did not allow copying.';
+    }
+  });
+}
+
+window.addEventListener('popstate', () => {
+  // The entry left behind keeps what it had; typing goes on in this one.
+  clearTimeout(typedTimer);
+  typedAddress = null;
+  readAddress();
+  update();
+  typing = false;
+});
+
+// --- Start --------------------------------------------------------------------
+
+readAddress();
+$('empty').textContent = 'Loading the engine…';
+loadEngine().then((loaded) => {
+  engine = loaded;
+  $('empty').textContent = 'Type a number to see how it is stored.';
+  // What was typed while the engine loaded counts.
+  if (numberEntry.value !== view.text) {
+    view.source = 'number';
+    view.text = numberEntry.value;
+  }
+  update();
+  remember('replace');
+  // Ready once the first view is shown: after the frame callback of update.
+  requestAnimationFrame(() => {
+    document.documentElement.dataset.ready = 'true';
+    performance.mark('ready');
+  });
+}, (error) => {
+  $('empty').textContent = `The engine did not load: ${error.message}`;
+});
