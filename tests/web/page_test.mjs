@@ -763,6 +763,9 @@ test('screenshots at 360 and 1280 pixels, light and dark', async () => {
   for (const scheme of ['light', 'dark']) {
     for (const [width, height] of [[360, 780], [1280, 900]]) {
       const page = await open('?n=0.1&f=double&r=nearest&p=x87', { width, height, scheme });
+      // A whole-page picture is taken without scrolling, so the sections that
+      // the page lays out only when they come into view are laid out first.
+      await page.addStyleTag({ content: '.card { content-visibility: visible !important; }' });
       await page.screenshot({ path: path.join(screenshots, `page-${width}-${scheme}.png`), fullPage: true });
       await page.close();
     }
