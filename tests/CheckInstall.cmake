@@ -19,6 +19,7 @@ foreach(path
     share/icons/hicolor/scalable/apps/${id}.svg
     share/doc/floatformats/README.md
     share/doc/floatformats/docs/screenshot.png
+    share/doc/floatformats/docs/web-screenshot.png
     share/doc/floatformats/copyright
     share/doc/floatformats/changelog.Debian.gz
     share/man/man1/Project1.1.gz
