@@ -579,13 +579,20 @@ Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
                      bool littleEndian) {
     const PatternText text = ReadPatternText(input);
     const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(text.width);
+    // A pattern that cannot be read is still a decoded input: it has no
+    // intermediate or direct rounding, as no text was converted.
+    const auto badPattern = [&](const std::string& reason) {
+        Record failed = Failure(input, format, "bad pattern", reason);
+        failed.decoded = true;
+        return failed;
+    };
     const std::string problem = PatternTextProblem(text, littleEndian);
     if (!problem.empty())
-        return Failure(input, format, "bad pattern", problem);
+        return badPattern(problem);
     if (!format)
-        return Failure(input, format, "bad pattern", NoFormatOfWidth(text));
+        return badPattern(NoFormatOfWidth(text));
     if (text.width != FormatLayout(*format).bits)
-        return Failure(input, format, "bad pattern", WrongWidth(text, *format));
+        return badPattern(WrongWidth(text, *format));
 
     const PatternWords words = ReadPatternWords(text, littleEndian);
 
