@@ -174,12 +174,12 @@ Record RoundedOnce(Record record) {
     c.failure = c.directOverflows ? ff::fkOverflow : ff::fkNone;
     record.ok = !c.directOverflows;
     record.errorKind = record.ok ? "" : "overflow";
-    const ff::TFormatLayout& layout = ff::FormatLayout(record.format);
-    record.reason = record.ok ? ""
-                              : std::string("beyond the largest ") + layout.name + ", " +
-                                    ff::LargestFiniteText(record.format) +
-                                    ": rounded once, straight to " + layout.name +
-                                    ", the value passes it";
+    const ff::TFormatLayout& layout = ff::FormatLayout(c.format);
+    record.reason = record.ok
+                        ? ""
+                        : std::string("beyond the largest ") + layout.name + ", " +
+                              ff::LargestFiniteText(c.format) + ": rounded once, straight to " +
+                              layout.name + ", the value passes it";
     c.reason = record.reason;
     return record;
 }

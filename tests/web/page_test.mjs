@@ -522,9 +522,10 @@ test('patterns of every class decode as floatformats --decode says', async () =>
       const where = `${format} ${patterns[i]}`;
       const f = seen[i].fields;
       assert.equal(seen[i].bits, record.bits, where);
-      for (const key of ['hex', 'class', 'sign', 'exponent', 'coefficient', 'hexfloat']) {
+      for (const key of ['hex', 'class', 'sign', 'exponent', 'coefficient']) {
         assert.equal(f[key], record[key], `${where}: ${key}`);
       }
+      assert.equal(f.hexfloat, record.hexfloat ?? 'none', `${where}: hexfloat`);
       assert.equal(f.shortest, record.shortest ?? 'none', `${where}: shortest`);
       assert.equal(f.payload, record.payload ?? undefined, `${where}: payload`);
       assert.ok(shortens(f['value-short'], record.value), `${where}: value`);

@@ -350,7 +350,7 @@ function render(current, editing) {
   show('all-digits', shortValue !== record.value);
   put('digit-count', String(record.value.length));
   setText('shortest', record.shortest ?? 'none');
-  setText('hexfloat', record.hexfloat);
+  setText('hexfloat', record.hexfloat ?? 'none');
   show('payload-row', record.payload !== null);
   setText('payload', record.payload ?? '');
 
