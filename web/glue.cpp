@@ -162,28 +162,6 @@ void AppendResult(std::string& out, std::string_view key, const ff::TPattern& pa
     out += ",\"overflow\":false}";
 }
 
-// The text rounded once, straight to the format, as a record: the direct
-// result of the conversion in place of the x87 one.
-Record RoundedOnce(Record record) {
-    ff::TConversion& c = record.conversion;
-    const bool rounded =
-        c.failure == ff::fkNone || c.failure == ff::fkOverflow || c.failure == ff::fkBeyondExtended;
-    if (!rounded)
-        return record;  // not a number: the same failure either way
-    c.stored = c.direct;
-    c.failure = c.directOverflows ? ff::fkOverflow : ff::fkNone;
-    record.ok = !c.directOverflows;
-    record.errorKind = record.ok ? "" : "overflow";
-    const ff::TFormatLayout& layout = ff::FormatLayout(c.format);
-    record.reason = record.ok
-                        ? ""
-                        : std::string("beyond the largest ") + layout.name + ", " +
-                              ff::LargestFiniteText(c.format) + ": rounded once, straight to " +
-                              layout.name + ", the value passes it";
-    c.reason = record.reason;
-    return record;
-}
-
 // Converts in both syntaxes: the window's first, and C's where the window's
 // finds no number; of two texts that are no number, the reading that goes
 // further.
@@ -257,7 +235,12 @@ EMSCRIPTEN_KEEPALIVE const char* ff_convert(const char* text, std::size_t length
     } else {
         extra += "null";
     }
-    return Finish(once != 0 ? RoundedOnce(x87) : x87, extra);
+    if (once == 0)
+        return Finish(x87, extra);
+    // Rounded once, the engine stores the direct result and says why it fails.
+    return Finish(
+        ConvertInBothSyntaxes({text, length}, FormatAt(format), options.withPath(ff::paDirect)),
+        extra);
 }
 
 // A stored pattern of the format: "0x" and hexadecimal digits, or its bits.

@@ -309,7 +309,8 @@ function checkCase(c, x87, seen, decoded) {
   const { record, errorKnown, overflow } = shownRecord(c, x87, decoded);
   const f = seen.fields;
   if (overflow) {
-    assert.match(seen.failure ?? '', new RegExp(`^Format error: Beyond the largest ${c.format}, .*rounded once`), where);
+    // Rounded once, the reason is the engine's, as floatformats --path direct gives it.
+    assert.match(seen.failure ?? '', new RegExp(`^Format error: Beyond the largest ${c.format}: the text `), where);
   } else if (!record.ok) {
     assert.equal(seen.failure, failureText(record.failure), where);
     assert.equal(seen.invalid, 'true', where);
