@@ -145,18 +145,9 @@ Split SplitAt(std::uint64_t significand, std::int64_t shift, bool sticky) {
 
 // Whether the kept part goes one unit up in magnitude.
 bool RoundsUp(const Split& split, TRounding rounding, bool negative) {
-    const bool inexact = split.roundBit || split.below;
-    switch (rounding) {
-        case rdNearest:
-            return split.roundBit && (split.below || (split.kept & 1) != 0);
-        case rdTowardZero:
-            return false;
-        case rdDown:
-            return inexact && negative;
-        case rdUp:
-            return inexact && !negative;
-    }
-    return false;
+    if (rounding == rdNearest)
+        return split.roundBit && (split.below || (split.kept & 1) != 0);
+    return (split.roundBit || split.below) && AwayFromZero(rounding, negative);
 }
 
 // Whether kept * 2^quantum, of at most 64 bits, is beyond the largest finite

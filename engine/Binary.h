@@ -29,6 +29,16 @@ struct TRounded {
     bool overflow = false;  // beyond the format's largest finite value
 };
 
+// Whether a directed rounding of a value of this sign goes away from zero
+// (up for positive values, down for negative ones), and whether the
+// direction rounds toward zero; to nearest is neither.
+inline bool AwayFromZero(TRounding rounding, bool negative) {
+    return (rounding == rdUp && !negative) || (rounding == rdDown && negative);
+}
+inline bool TowardZero(TRounding rounding, bool negative) {
+    return rounding != rdNearest && !AwayFromZero(rounding, negative);
+}
+
 // The value rounded to a format of at most 64 bits of precision, or to any
 // format when it is exact there (binary128 takes every 64-bit significand).
 TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding);
@@ -47,20 +57,10 @@ inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRoun
     const std::uint64_t rest = value.significand << p;  // the bits dropped, at the top
     // Bitwise, not short-circuit: the bits vary from value to value.
     const bool inexact = (rest != 0) | value.sticky;
-    bool up = false;
-    switch (rounding) {
-        case rdNearest:
-            up = ((rest >> 63) != 0) & (((rest << 1) != 0) | value.sticky | ((kept & 1) != 0));
-            break;
-        case rdTowardZero:
-            break;
-        case rdDown:
-            up = inexact & value.negative;
-            break;
-        case rdUp:
-            up = inexact & !value.negative;
-            break;
-    }
+    const bool up =
+        rounding == rdNearest
+            ? ((rest >> 63) != 0) & (((rest << 1) != 0) | value.sticky | ((kept & 1) != 0))
+            : inexact & AwayFromZero(rounding, value.negative);
     kept += static_cast<std::uint64_t>(up);
     const std::uint64_t carry = kept >> p;  // rounded up to the next power of two
     kept >>= carry;
@@ -107,12 +107,6 @@ TPattern LargestFinite(TFloatFormat format, bool negative);
 // The x87's masked response to overflow: an infinity of the sign (E4M3: its
 // NaN), or the largest finite value where the direction rounds toward zero.
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding);
-
-// Whether rounding in this direction turns a value of this sign toward zero.
-inline bool TowardZero(TRounding rounding, bool negative) {
-    return rounding == rdTowardZero || (rounding == rdDown && !negative) ||
-           (rounding == rdUp && negative);
-}
 
 // A number text of the window's syntax rounded once, straight to the format
 // (for checks that a text reads back as a value).

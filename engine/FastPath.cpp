@@ -120,7 +120,6 @@ inline std::optional<std::uint64_t> SmallInteger(std::uint64_t digits, std::int6
 }
 
 // Bits of the extended significand below its integer bit.
-constexpr int kFractionBits = TExtended::kPrecision - 1;
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
@@ -320,7 +319,8 @@ template <bool kPortable>
         return result;
     if (const std::optional<std::uint64_t> integer = SmallInteger(digits, exponent10)) {
         const int z = std::countl_zero(*integer);  // exact in every direction
-        result.exponent = static_cast<std::uint16_t>(kFractionBits - z + TExtended::kBias);
+        result.exponent =
+            static_cast<std::uint16_t>(TExtended::kFractionBits - z + TExtended::kBias);
         result.significand = *integer << z;
         return result;
     }
@@ -330,13 +330,14 @@ template <bool kPortable>
     const Product product = MultiplyByPower<kPortable>(digits, q);
     std::uint64_t sig = product.sig;
     std::int64_t x = product.x;
-    if (x + kFractionBits + TExtended::kBias < 1)
+    if (x + TExtended::kFractionBits + TExtended::kBias < 1)
         return std::nullopt;  // subnormal, or it might be
-    if (x + kFractionBits + TExtended::kBias == TExtended::kMaxExponent && sig == ~std::uint64_t{0})
+    if (x + TExtended::kFractionBits + TExtended::kBias == TExtended::kMaxExponent &&
+        sig == ~std::uint64_t{0})
         return std::nullopt;  // at or past the largest finite value (no short decimal is it)
 
     // Only the rare ambiguity branches (see Decide).
-    const bool away = (rounding == rdUp && !negative) || (rounding == rdDown && negative);
+    const bool away = AwayFromZero(rounding, negative);
     const Decision decision =
         Decide(product.fraction, product.error, sig, product.exact, away, rounding);
     unsigned increments = decision.increments;
@@ -362,7 +363,7 @@ template <bool kPortable>
         sig = kTopBit;
         ++x;
     }
-    const std::int64_t biased = x + kFractionBits + TExtended::kBias;
+    const std::int64_t biased = x + TExtended::kFractionBits + TExtended::kBias;
     if (biased > TExtended::kMaxExponent)
         return std::nullopt;
     result.exponent = static_cast<std::uint16_t>(biased);

@@ -29,7 +29,6 @@ using detail::TRounded;
 using detail::TScan;
 
 // Bits of the extended significand below its integer bit.
-constexpr int kExtendedFractionBits = TExtended::kPrecision - 1;
 
 // A value whose decimal exponent is beyond this, either way, is beyond every
 // format: the extended format ends near 1.19e4932 and binary128's smallest
@@ -139,17 +138,9 @@ TDecimal HexDecimal(const TScan& scan) {
 
 // MPFR's rounding mode for the magnitude of a value of this sign.
 mpfr_rnd_t MagnitudeMode(TRounding rounding, bool negative) {
-    switch (rounding) {
-        case rdNearest:
-            return MPFR_RNDN;
-        case rdTowardZero:
-            return MPFR_RNDZ;
-        case rdDown:
-            return negative ? MPFR_RNDU : MPFR_RNDZ;
-        case rdUp:
-            return negative ? MPFR_RNDZ : MPFR_RNDU;
-    }
-    return MPFR_RNDN;
+    if (rounding == rdNearest)
+        return MPFR_RNDN;
+    return detail::AwayFromZero(rounding, negative) ? MPFR_RNDU : MPFR_RNDZ;
 }
 
 // Sets MPFR's exponent range for one rounding, and restores the caller's
@@ -299,7 +290,7 @@ std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding) {
     if (r.low == 0)
         return result;  // below the range, rounded to zero
     // r.low has 64 bits with its top bit set: the value is r.low * 2^exponent.
-    const std::int64_t biased = r.exponent + TExtended::kBias + kExtendedFractionBits;
+    const std::int64_t biased = r.exponent + TExtended::kBias + TExtended::kFractionBits;
     if (biased >= 1) {
         result.exponent = static_cast<std::uint16_t>(biased);
         result.significand = r.low;

@@ -49,6 +49,7 @@ namespace floatformats {
 // A value of the x87 80-bit extended format, field by field.
 struct TExtended {
     static constexpr int kPrecision = 64;  // significand bits, the explicit integer bit included
+    static constexpr int kFractionBits = kPrecision - 1;  // below the explicit integer bit
     static constexpr int kBias = 16383;
     static constexpr int kMaxExponent = 32766;  // largest biased exponent of a finite value
 
