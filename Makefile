@@ -26,9 +26,11 @@ PKGS_NATIVE_CLI := cmake ninja-build g++ python3 libmpfr-dev libgmp-dev libcli11
                    nlohmann-json3-dev
 PKGS_CROSS      := m4 dpkg-dev xz-utils googletest libcli11-dev nlohmann-json3-dev libfmt-dev
 # Windows: MinGW-w64 for x86-64 and i686, wine to run both (wine32 comes from
-# Debian's i386 architecture, which test-windows adds), zip for make dist.
+# Debian's i386 architecture, which test-windows adds), zip for make dist;
+# the window's icon made from its SVG (rsvg-convert, icotool), and the
+# metric-compatible fonts that stand in for Arial and Courier New under wine.
 PKGS_WINDOWS    := $(PKGS_CROSS) g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-                   wine wine64 wine32:i386 zip
+                   wine wine64 wine32:i386 zip librsvg2-bin icoutils fonts-liberation
 # WebAssembly: emscripten (with clang, lld and binaryen), node and npm.
 PKGS_WASM       := $(PKGS_CROSS) emscripten nodejs
 # The web page's tests and benchmark: Debian's Chromium, headless, and fonts.
