@@ -26,9 +26,11 @@ PKGS_NATIVE_CLI := cmake ninja-build g++ python3 libmpfr-dev libgmp-dev libcli11
                    nlohmann-json3-dev
 PKGS_CROSS      := m4 dpkg-dev xz-utils googletest libcli11-dev nlohmann-json3-dev libfmt-dev
 # Windows: MinGW-w64 for x86-64 and i686, wine to run both (wine32 comes from
-# Debian's i386 architecture, which test-windows adds), zip for make dist.
+# Debian's i386 architecture, which test-windows adds), zip for make dist;
+# the window's icon made from its SVG (rsvg-convert, icotool), and the
+# metric-compatible fonts that stand in for Arial and Courier New under wine.
 PKGS_WINDOWS    := $(PKGS_CROSS) g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-                   wine wine64 wine32:i386 zip
+                   wine wine64 wine32:i386 zip librsvg2-bin icoutils fonts-liberation
 # WebAssembly: emscripten (with clang, lld and binaryen), node and npm.
 PKGS_WASM       := $(PKGS_CROSS) emscripten nodejs
 # The web page's tests and benchmark: Debian's Chromium, headless, and fonts.
@@ -66,7 +68,8 @@ define install_missing
 endef
 
 .PHONY: all deps build run lint test test-asan bench bench-first-paint fuzz screenshot deb lint-deb \
-        cross-arm64 cross-then-native native-cli windows-deps build-windows test-windows wasm-deps \
+        cross-arm64 cross-then-native native-cli windows-deps build-windows test-windows windows-screenshot \
+        wasm-deps \
         build-wasm test-wasm web serve-web web-test-deps test-web bench-web web-screenshot dist clean
 
 all: build
@@ -84,7 +87,9 @@ build: deps $(BUILD)/build.ninja
 # checks in .clang-tidy (engine, command line, window). clang-tidy reads the
 # build's compile_commands.json, so the build comes first.
 LINT_FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v '^ui/resources/')
-LINT_TIDY_FILES   = $(shell git ls-files 'engine/*.cpp' 'cli/*.cpp' 'ui/*.cpp')
+# The Win32 window (ui/windows/, tests/windows/) includes Windows' headers,
+# which clang-tidy cannot read here: it is formatted, not tidied.
+LINT_TIDY_FILES   = $(shell git ls-files 'engine/*.cpp' 'cli/*.cpp' 'ui/*.cpp' | grep -v '^ui/windows/')
 lint: build
 	$(call install_missing,$(PKGS_LINT))
 	clang-format --dry-run -Werror $(LINT_FORMAT_FILES)
@@ -209,6 +214,12 @@ build-windows: windows-deps native-cli
 # Every test of both under one wine server (see packaging/cross/wine-session.sh).
 test-windows: build-windows
 	packaging/cross/test-windows.sh $(JOBS) $(WINDOWS_ARCHS)
+
+# Regenerates docs/windows-screenshot.png from the real Project1.exe under
+# wine on Xvfb.
+windows-screenshot: build-windows
+	$(call install_missing,$(PKGS_SHOT))
+	docs/windows-screenshot.sh build-windows-x86_64/ui/windows/Project1.exe docs/windows-screenshot.png
 
 # --- WebAssembly: emscripten, run under node ---------------------------------
 # emcc's own tools need Debian's node modules (acorn). emcc is a Python

@@ -4,7 +4,7 @@
 #   dist.sh VERSION OUT-DIR NATIVE-BUILD-DIR ARCH...
 #
 # For each Windows ARCH, floatformats-VERSION-windows-ARCH.zip: the stripped
-# program, the zip's own README (packaging/windows/README.txt: the top-level
+# programs (the window, Project1.exe, and floatformats.exe), the zip's own README (packaging/windows/README.txt: the top-level
 # README is about the Linux build), the licence and the manual page as text,
 # all with CRLF line ends, for Notepad. Then the npm package's tarball, from
 # build-wasm.
@@ -29,6 +29,7 @@ for arch in "$@"; do
   dir=$work/$name
   mkdir -p "$dir"
   "$arch-w64-mingw32-strip" -o "$dir/floatformats.exe" "build-windows-$arch/cli/floatformats.exe"
+  "$arch-w64-mingw32-strip" -o "$dir/Project1.exe" "build-windows-$arch/ui/windows/Project1.exe"
   crlf packaging/windows/README.txt "$dir/README.txt"
   crlf LICENSE "$dir/LICENSE.txt"
   crlf "$work/manual.txt" "$dir/floatformats.txt"

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include "ResultToolTip.h"
+#include "ResultToolTips.h"
 #include "WindowTestSupport.h"
 
 class WindowExtrasTest : public QObject {
@@ -222,7 +222,8 @@ void WindowExtrasTest::toolTipOfPatternsTheX87NeverWrites() {
         floatformats::TPattern(floatformats::ffExtended, significand, signAndExponent);
     conversion.direct = conversion.stored;
     conversion.intermediate = floatformats::ToExtended(conversion.stored);
-    QCOMPARE(Readable(SuccessToolTips(conversion).bin), tip);
+    QCOMPARE(Readable(QString::fromStdString(floatformats::form::SuccessToolTips(conversion).bin)),
+             tip);
 }
 
 void WindowExtrasTest::fieldToolTips_data() {

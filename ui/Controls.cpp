@@ -10,12 +10,13 @@
 #include <QStylePainter>
 #include <memory>
 
+#include "Form.h"
+
 namespace {
 
-// Faces of the toggling speed buttons: white up, mid grey down. Black text
-// reads on both (6.2:1 on the down face); down against up is 3.4:1.
-const QColor kUpFace(255, 255, 255);
-const QColor kDownFace(140, 140, 140);
+QColor Colour(floatformats::form::TColour colour) {
+    return {colour.red, colour.green, colour.blue};
+}
 
 }  // namespace
 
@@ -132,9 +133,9 @@ void TSpeedButton::changeEvent(QEvent* event) {
 // fill that cache.
 void TSpeedButton::UpdateFacePalettes() {
     upPalette_ = palette();
-    upPalette_.setColor(QPalette::Button, kUpFace);
+    upPalette_.setColor(QPalette::Button, Colour(floatformats::form::kUpFace));
     downPalette_ = palette();
-    downPalette_.setColor(QPalette::Button, kDownFace);
+    downPalette_.setColor(QPalette::Button, Colour(floatformats::form::kDownFace));
 }
 
 TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {

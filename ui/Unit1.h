@@ -1,20 +1,19 @@
-// The main window: its layout, and the handlers of its events.
+// The main window in Qt: a view of the form (Form.h), which holds its layout
+// and what its handlers do.
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
-#include <floatformats/Pattern.h>
 #include "Controls.h"
+#include "Form.h"
 
-class QButtonGroup;
 class QMenu;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private floatformats::form::TFormView {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -44,13 +43,6 @@ public:
     // The format in force: single while singleBtn is down.
     floatformats::TFloatFormat selectedFormat() const;
 
-public slots:
-    void FormCreate(QObject* Sender);
-    void GOBtnClick(QObject* Sender);
-    void clearBtnClick(QObject* Sender);
-    void singleBtnClick(QObject* Sender);
-
-public:
     // Sees every typed character before the focused control does. Setting Key
     // to '\0' discards it.
     void FormKeyPress(QObject* Sender, char& Key);
@@ -59,21 +51,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the form changes, shown.
+    void TextChanged(floatformats::form::TControl control, const std::string& text) override;
+    void ToolTipChanged(floatformats::form::TControl control, const std::string& tip) override;
+    void DownChanged(floatformats::form::TControl control, bool down) override;
+    void ResultChanged(bool hasResult) override;
+
     void BuildControls();
     void BuildCopyAsMenu();
-    void ClearResults();
-    void ShowResult(const floatformats::TConversion& conversion);
-    void ShowExplanation(floatformats::TFloatFormat format);
+    floatformats::form::TControl FocusedControl() const;
 
-    // The value the last GO stored, for Copy as.
-    std::optional<floatformats::TPattern> result_;
+    floatformats::form::TForm form_;
+    // The controls by their place in the layout.
+    std::array<QWidget*, floatformats::form::kControlCount> controls_{};
     // Not a child widget: the window's children are its 19 controls.
     std::unique_ptr<QMenu> copyAsMenu_;
 };
-
-// The entry text as the 8-bit text the engine reads. Latin-1 characters keep
-// their code; any other character becomes a byte that no number contains.
-std::string ToAnsi(const QString& text);
 
 // Sets what the application shows of itself: its title, the desktop entry it
 // belongs to, and the icon that its windows inherit. Call it once, after the

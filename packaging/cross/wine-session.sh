@@ -10,7 +10,7 @@ shift
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers asked for: console programs need neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-# Console programs need no display.
+# Programs run without a display (see the null driver below).
 unset DISPLAY WAYLAND_DISPLAY
 
 # The 64-bit loader makes the prefix: a 64-bit prefix runs 32-bit programs too.
@@ -20,6 +20,13 @@ mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine-session: making the wine prefix $WINEPREFIX" >&2
   "$wine" wineboot --init >/dev/null 2>&1
+  wineserver --wait
+fi
+# No display either for window programs: wine's null display driver runs
+# their windows, messages, fonts and drawing without one. Set before wine's
+# services start, which load the driver once.
+if ! grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
   wineserver --wait
 fi
 wineserver --persistent
