@@ -132,5 +132,5 @@ ResultToolTips SuccessToolTips(const TConversion& conversion) {
 }
 
 QString FailureToolTip(const TConversion& conversion) {
-    return Wrapped(Sentence(Text(conversion.reason)));
+    return Wrapped(Sentence(Text(FailureReason(conversion))));
 }

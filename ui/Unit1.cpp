@@ -15,6 +15,7 @@
 
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
+#include <floatformats/DesignCalls.h>
 #include <floatformats/Explain.h>
 #include "Accessibility.h"
 #include "Appearance.h"
