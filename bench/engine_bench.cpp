@@ -27,6 +27,7 @@
 
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
+#include <floatformats/DesignCalls.h>
 
 #include "../engine/FastPath.h"
 #include "../engine/Scan.h"

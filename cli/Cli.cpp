@@ -141,16 +141,6 @@ bool IsNegativeNumber(std::string_view arg) {
     return lower == "inf" || lower == "nan";
 }
 
-// Whether the fields need nothing of a conversion but its stored pattern.
-bool NeedsStoredOnly(const std::vector<Field>& fields) {
-    for (const Field field : fields) {
-        if (field == Field::Intermediate || field == Field::Error || field == Field::Ulps ||
-            field == Field::Direct)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace {
@@ -267,7 +257,7 @@ bool ConvertOne(const Options& options, std::string_view input, const Origin& or
     const Record record = options.decode
                               ? DecodePattern(input, options.format, options.littleEndian)
                               : ConvertText(input, options.format.value_or(floatformats::ffSingle),
-                                            options.conversion, NeedsStoredOnly(options.fields));
+                                            options.conversion, PartsFor(options.fields));
     if (options.json)
         AppendJson(out.buffer(), record, origin, options.fields);
     else
@@ -350,11 +340,15 @@ void AddOptions(CLI::App& app, Arguments& args) {
     app.add_option("-f,--format", args.formatName, "the format by name, as the flags above name it")
         ->check(CLI::IsMember(formatNames, CLI::ignore_case));
 
+    std::vector<std::string> roundingNames;
+    roundingNames.reserve(floatformats::RoundingTable.size());
+    for (const auto& row : floatformats::RoundingTable)
+        roundingNames.emplace_back(row.name);
     args.roundingOption =
         app.add_option("--rounding", args.rounding,
                        "the rounding direction of every step: nearest (ties to even, the "
                        "default), zero, down or up")
-            ->check(CLI::IsMember({"nearest", "zero", "down", "up"}));
+            ->check(CLI::IsMember(roundingNames));
     args.pathOption =
         app.add_option("--path", args.path,
                        "x87 (the default): each text is rounded to the 80-bit extended format, "
@@ -488,12 +482,8 @@ std::string ChooseFields(Arguments& args) {
 // The rounding direction, path, syntax and byte order, as given.
 void ApplyConversionOptions(Arguments& args) {
     floatformats::TOptions& conversion = args.options.conversion;
-    if (args.rounding == "zero")
-        conversion.rounding = floatformats::rdTowardZero;
-    else if (args.rounding == "down")
-        conversion.rounding = floatformats::rdDown;
-    else if (args.rounding == "up")
-        conversion.rounding = floatformats::rdUp;
+    // The parser has checked the name.
+    floatformats::RoundingByName(args.rounding, conversion.rounding);
     if (args.syntax == "c")
         conversion.syntax = floatformats::syC;
     if (args.path == "direct")

@@ -25,10 +25,60 @@ constexpr std::size_t kShownInputBytes = 60;
 // key is longer.
 constexpr std::size_t kValueColumn = 13;
 
-constexpr std::array<const char*, 19> kFieldNames = {
-    "input", "format",  "bits",  "sign",     "exponent", "coefficient",  "hex",
-    "class", "payload", "value", "shortest", "hexfloat", "intermediate", "error",
-    "ulps",  "down",    "up",    "direct",   "canonical"};
+// When a record can have a field.
+enum class Presence {
+    Always,        // every record: the input
+    Format,        // a record whose format is known
+    Stored,        // a record with a stored value
+    Finite,        // a record with a finite stored value: its neighbours
+    Intermediate,  // a text converted the x87 way, as far as the intermediate
+    Error,         // a converted text with an exact decimal and a finite value
+    Direct,        // a text whose straight rounding differs from the stored value
+};
+
+// The fields, in the enumeration's order: the name, when a record has the
+// field, and whether it needs more of the conversion than the stored pattern.
+struct FieldRow {
+    Field field;
+    const char* name;
+    Presence presence;
+    bool wholeConversion;
+};
+
+constexpr std::array<FieldRow, 19> kFields = {{
+    {Field::Input, "input", Presence::Always, false},
+    {Field::Format, "format", Presence::Format, false},
+    {Field::Bits, "bits", Presence::Stored, false},
+    {Field::Sign, "sign", Presence::Stored, false},
+    {Field::Exponent, "exponent", Presence::Stored, false},
+    {Field::Coefficient, "coefficient", Presence::Stored, false},
+    {Field::Hex, "hex", Presence::Stored, false},
+    {Field::Class, "class", Presence::Stored, false},
+    {Field::Payload, "payload", Presence::Stored, false},
+    {Field::Value, "value", Presence::Stored, false},
+    {Field::Shortest, "shortest", Presence::Stored, false},
+    {Field::HexFloat, "hexfloat", Presence::Stored, false},
+    {Field::Intermediate, "intermediate", Presence::Intermediate, true},
+    {Field::Error, "error", Presence::Error, true},
+    {Field::Ulps, "ulps", Presence::Error, true},
+    {Field::Down, "down", Presence::Finite, false},
+    {Field::Up, "up", Presence::Finite, false},
+    {Field::Direct, "direct", Presence::Direct, true},
+    {Field::Canonical, "canonical", Presence::Stored, false},
+}};
+
+constexpr bool FieldsAreInOrder() {
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        if (static_cast<std::size_t>(kFields[i].field) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(FieldsAreInOrder(), "each field's row sits at its own index");
+
+const FieldRow& RowOf(Field field) {
+    return kFields[static_cast<std::size_t>(field)];
+}
 
 const char* FormatName(TFloatFormat format) {
     return FormatLayout(format).name;
@@ -40,14 +90,29 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-Record Failure(std::string_view input, std::optional<TFloatFormat> format, std::string kind,
-               std::string reason) {
-    Record record;
-    record.input = std::string(input);
-    record.format = format;
-    record.errorKind = std::move(kind);
-    record.reason = std::move(reason);
-    return record;
+// The failure's kind: the conversion's, or "bad pattern"; "" when ok.
+std::string FailureKind(const Record& record) {
+    if (record.ok)
+        return {};
+    return record.decoded ? "bad pattern"
+                          : floatformats::FailureKindName(record.conversion.failure);
+}
+
+// Why the input failed, for a person; "" when it did not.
+std::string FailureReason(const Record& record) {
+    if (record.ok)
+        return {};
+    return record.decoded ? record.badPattern : floatformats::FailureReason(record.conversion);
+}
+
+// The index of the input's first byte that breaks the grammar, for "not a
+// number" and "exponent too large".
+std::optional<std::size_t> FailurePosition(const Record& record) {
+    const TFailure f = record.conversion.failure;
+    if (record.ok || record.decoded ||
+        (f != floatformats::fkNotANumber && f != floatformats::fkExponentTooLarge))
+        return std::nullopt;
+    return record.conversion.position;
 }
 
 // Shown text of an input: printable ASCII as it is, other bytes as \xNN,
@@ -182,20 +247,6 @@ void AppendJsonHexBytes(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
-// The pattern as "0x" and upper-case digits, as TPattern::hex() writes it,
-// without building it a character at a time.
-std::string HexOf(const TPattern& pattern) {
-    const std::size_t digits = pattern.layout().bits / 4;
-    std::string hex(2 + digits, '0');
-    hex[1] = 'x';
-    for (std::size_t i = 0; i < digits; ++i) {
-        const std::size_t shift = 4 * (digits - 1 - i);
-        const std::uint64_t word = shift >= 64 ? pattern.high() : pattern.low();
-        hex[2 + i] = kHexDigits[(word >> (shift % 64)) & 15];
-    }
-    return hex;
-}
-
 void AppendNumber(std::string& out, std::size_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -227,33 +278,21 @@ private:
     // Whether the record can have the field: a failed record has its input
     // and format only, and some fields belong to converted texts alone.
     bool Has(Field field) const {
-        switch (field) {
-            case Field::Input:
+        switch (RowOf(field).presence) {
+            case Presence::Always:
                 return true;
-            case Field::Format:
+            case Presence::Format:
                 return record_.format.has_value();
-            case Field::Intermediate:
-                return HasIntermediate();
-            case Field::Error:
-            case Field::Ulps:
-                return HasError();
-            case Field::Down:
-            case Field::Up:
-                return record_.ok && stored().isFinite();
-            case Field::Direct:
-                return HasDirect();
-            case Field::Bits:
-            case Field::Sign:
-            case Field::Exponent:
-            case Field::Coefficient:
-            case Field::Hex:
-            case Field::Class:
-            case Field::Payload:
-            case Field::Value:
-            case Field::Canonical:
-            case Field::Shortest:
-            case Field::HexFloat:
+            case Presence::Stored:
                 return record_.ok;
+            case Presence::Finite:
+                return record_.ok && stored().isFinite();
+            case Presence::Intermediate:
+                return HasIntermediate();
+            case Presence::Error:
+                return HasError();
+            case Presence::Direct:
+                return HasDirect();
         }
         return false;
     }
@@ -278,7 +317,7 @@ private:
                 value = BitRange(field);
                 return true;
             case Field::Hex:
-                value = HexOf(stored());
+                value = stored().hex();
                 return true;
             case Field::Class:
                 value = floatformats::ValueClassName(stored());
@@ -298,7 +337,7 @@ private:
                 value = floatformats::HexFloat(stored());
                 return !value.empty();
             case Field::Intermediate:
-                value = HexOf(floatformats::ToPattern(c.intermediate));
+                value = floatformats::ToPattern(c.intermediate).hex();
                 return true;
             case Field::Error:
                 value = floatformats::ErrorDecimal(c.decimal, stored());
@@ -310,7 +349,7 @@ private:
             case Field::Up:
                 return Neighbour(field, value);
             case Field::Direct:
-                value = c.directOverflows ? std::string("overflow") : HexOf(c.direct);
+                value = c.directOverflows ? std::string("overflow") : c.direct.hex();
                 return true;
         }
         return false;
@@ -323,7 +362,7 @@ private:
                                                : floatformats::NextUp(stored());
         if (!next)
             return false;
-        value = HexOf(*next);
+        value = next->hex();
         return true;
     }
 
@@ -331,7 +370,7 @@ private:
         const auto canonical = floatformats::CanonicalPattern(stored());
         if (!canonical)
             return false;
-        value = HexOf(*canonical);
+        value = canonical->hex();
         return true;
     }
 
@@ -370,13 +409,13 @@ private:
 }  // namespace
 
 const char* FieldName(Field field) {
-    return kFieldNames[static_cast<std::size_t>(field)];
+    return RowOf(field).name;
 }
 
 bool FieldByName(std::string_view name, Field& field) {
-    for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
-        if (name == kFieldNames[i]) {
-            field = static_cast<Field>(i);
+    for (const FieldRow& row : kFields) {
+        if (name == row.name) {
+            field = row.field;
             return true;
         }
     }
@@ -384,7 +423,19 @@ bool FieldByName(std::string_view name, Field& field) {
 }
 
 std::vector<std::string> FieldNames() {
-    return {kFieldNames.begin(), kFieldNames.end()};
+    std::vector<std::string> names;
+    names.reserve(kFields.size());
+    for (const FieldRow& row : kFields)
+        names.emplace_back(row.name);
+    return names;
+}
+
+floatformats::TParts PartsFor(const std::vector<Field>& fields) {
+    for (const Field field : fields) {
+        if (RowOf(field).wholeConversion)
+            return floatformats::ptAll;
+    }
+    return floatformats::ptStoredOnly;
 }
 
 const std::vector<Field>& DefaultFields() {
@@ -396,7 +447,7 @@ const std::vector<Field>& DefaultFields() {
 }
 
 Record ConvertText(std::string_view text, TFloatFormat format,
-                   const floatformats::TOptions& options, bool storedOnly) {
+                   const floatformats::TOptions& options, floatformats::TParts parts) {
     // Tabs around the text are blanks here; the engine's only blank is the
     // space, so they become spaces, and every position stays where it was.
     std::string spaced;
@@ -419,31 +470,8 @@ Record ConvertText(std::string_view text, TFloatFormat format,
     Record record;
     record.input = std::string(text);
     record.format = format;
-    if (storedOnly) {
-        // The stored pattern alone, when the whole text is one number; a
-        // failure goes the full way below, for its reason and position.
-        const char* end = engineText.data() + engineText.size();
-        const auto read = floatformats::FromChars(engineText.data(), end, format, options);
-        const std::string_view rest(read.ptr, static_cast<std::size_t>(end - read.ptr));
-        if (read.ec == std::errc() && rest.find_first_not_of(' ') == std::string_view::npos) {
-            record.ok = true;
-            record.conversion.format = format;
-            record.conversion.options = options;
-            record.conversion.stored = read.pattern;
-            record.conversion.direct = read.pattern;
-            record.conversion.intermediate = floatformats::TExtended();
-            return record;
-        }
-    }
-    record.conversion = floatformats::Convert(engineText, format, options);
+    record.conversion = floatformats::Convert(engineText, format, options, parts);
     record.ok = record.conversion.ok();
-    if (!record.ok) {
-        record.errorKind = floatformats::FailureKindName(record.conversion.failure);
-        record.reason = record.conversion.reason;
-        if (record.conversion.failure == floatformats::fkNotANumber ||
-            record.conversion.failure == floatformats::fkExponentTooLarge)
-            record.errorPosition = record.conversion.position;
-    }
     return record;
 }
 
@@ -581,9 +609,12 @@ Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
     const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(text.width);
     // A pattern that cannot be read is still a decoded input: it has no
     // intermediate or direct rounding, as no text was converted.
-    const auto badPattern = [&](const std::string& reason) {
-        Record failed = Failure(input, format, "bad pattern", reason);
+    const auto badPattern = [&](std::string reason) {
+        Record failed;
+        failed.input = std::string(input);
+        failed.format = format;
         failed.decoded = true;
+        failed.badPattern = std::move(reason);
         return failed;
     };
     const std::string problem = PatternTextProblem(text, littleEndian);
@@ -657,7 +688,7 @@ void AppendText(std::string& out, const Record& record, const std::vector<Field>
     if (!record.ok) {
         key("failure");
         out += "format error: ";
-        out += record.errorKind;
+        out += FailureKind(record);
         out += '\n';
     }
     out += '\n';
@@ -690,7 +721,7 @@ void AppendJson(std::string& out, const Record& record, const Origin& origin,
                 out += "{\"hex\":null,\"value\":null,\"overflow\":true}";
             } else {
                 out += "{\"hex\":\"";
-                out += HexOf(c.direct);
+                out += c.direct.hex();
                 out += "\",\"value\":\"";
                 out += floatformats::ExactDecimal(c.direct);
                 out += "\",\"overflow\":false}";
@@ -711,12 +742,12 @@ void AppendJson(std::string& out, const Record& record, const Origin& origin,
         return;
     }
     out += ",\"failure\":{\"kind\":";
-    AppendJsonString(out, record.errorKind);
+    AppendJsonString(out, FailureKind(record));
     out += ",\"reason\":";
-    AppendJsonString(out, record.reason);
+    AppendJsonString(out, FailureReason(record));
     out += ",\"position\":";
-    if (record.errorPosition)
-        AppendNumber(out, *record.errorPosition);
+    if (const std::optional<std::size_t> position = FailurePosition(record))
+        AppendNumber(out, *position);
     else
         out += "null";
     out += "}}\n";
@@ -736,7 +767,7 @@ std::string FailureMessage(const Record& record, const Origin& origin) {
     message += ": \"";
     AppendShown(message, record.input);
     message += "\": ";
-    message += record.reason;
+    message += FailureReason(record);
     return message;
 }
 

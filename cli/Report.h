@@ -51,8 +51,13 @@ std::vector<std::string> FieldNames();
 // class, payload, value, direct.
 const std::vector<Field>& DefaultFields();
 
+// What of a conversion the fields need: its stored pattern alone, unless one
+// of them is the intermediate, the error (error, ulps) or the direct rounding.
+floatformats::TParts PartsFor(const std::vector<Field>& fields);
+
 // The outcome for one input. When ok, `conversion.stored` is the stored
-// value; otherwise errorKind and reason say why there is none.
+// value; otherwise the conversion's failure, or badPattern, says why there is
+// none.
 struct Record {
     std::string input;  // as given, without the line ending
     // None for a pattern whose format is not known: none was chosen, and its
@@ -65,21 +70,19 @@ struct Record {
     // stored pattern only.
     floatformats::TConversion conversion;
 
-    std::string errorKind;  // "not a number", "exponent too large", "beyond extended",
-                            // "overflow", "bad pattern"; "" when ok
-    std::string reason;     // one line for a person
-    // The index of the input's first byte that breaks the grammar, for
-    // "not a number" and "exponent too large".
-    std::optional<std::size_t> errorPosition;
+    // Why a --decode input is no pattern of its format; "" otherwise.
+    std::string badPattern;
 };
 
 // Converts a text, as an x87 unit does: to the extended format, then to
 // `format` (for extended, the first step only), both in the options'
-// rounding direction; with the path paDirect, once, straight to `format`. Spaces and tabs around
-// the text are blanks. With storedOnly, a text that converts gives its stored pattern only, which
-// is faster: the record then has no intermediate, error or direct rounding.
+// rounding direction; with the path paDirect, once, straight to `format`.
+// Spaces and tabs around the text are blanks. With ptStoredOnly, a text that
+// converts gives its stored pattern only, which is faster: the record then
+// has no intermediate, error or direct rounding.
 Record ConvertText(std::string_view text, TFloatFormat format,
-                   const floatformats::TOptions& options = {}, bool storedOnly = false);
+                   const floatformats::TOptions& options = {},
+                   floatformats::TParts parts = floatformats::ptAll);
 
 // Reads a stored pattern: "0x" and hexadecimal digits (2 per byte), or '0'
 // and '1' characters, of the format's width, with spaces and tabs around.

@@ -62,10 +62,11 @@ Wide AllOnes(int count) {
 
 }  // namespace
 
-TPattern PackExact(TFloatFormat format, bool negative, std::uint64_t high, std::uint64_t low,
-                   std::int64_t exponent) {
+TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
     const TFormatLayout& layout = FormatLayout(format);
-    const Wide sig{high, low};
+    const bool negative = value.negative;
+    const std::int64_t exponent = value.exponent;
+    const Wide sig{value.high, value.low};
     const int length = BitLength(sig);
     if (length == 0)
         return Assemble(format, negative, 0, {});
@@ -169,7 +170,7 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
     const TFormatLayout& layout = FormatLayout(format);
     const int p = layout.precision();
     if (value.significand == 0 && !value.sticky)
-        return {PackExact(format, value.negative, 0, 0, 0), false};
+        return {PackExact(format, {.negative = value.negative}), false};
 
     const std::int64_t minExponent = 1 - layout.bias();
     const std::int64_t lead = value.exponent + BitLength(value.significand) - 1;
@@ -184,7 +185,10 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
         // Exact. binary128 is wider than any significand here, and its range
         // holds every extended value: nothing to round, nothing overflows.
         if (p > 64)
-            return {PackExact(format, value.negative, 0, value.significand, value.exponent), false};
+            return {PackExact(format, {.negative = value.negative,
+                                       .low = value.significand,
+                                       .exponent = value.exponent}),
+                    false};
         kept = value.significand << -shift;
     } else {
         const Split split = SplitAt(value.significand, shift, value.sticky);
@@ -201,10 +205,12 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
         }
     }
     if (kept == 0 || p > 64)  // zero, or binary128 below its subnormal range
-        return {PackExact(format, value.negative, 0, kept, quantum), false};
+        return {PackExact(format, {.negative = value.negative, .low = kept, .exponent = quantum}),
+                false};
     if (BeyondLargest(layout, kept, quantum))
         return MaskedOverflow(format, value.negative, rounding);
-    return {PackExact(format, value.negative, 0, kept, quantum), false};
+    return {PackExact(format, {.negative = value.negative, .low = kept, .exponent = quantum}),
+            false};
 }
 
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) {

@@ -7,8 +7,8 @@
 #include <floatformats/NumberText.h>
 #include <floatformats/Pattern.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace floatformats::detail {
 
@@ -93,11 +93,6 @@ inline TBinary BinaryOf(const TExtended& value) {
 // become quiet NaNs that keep the top bits of their payload.
 TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding);
 
-// A finite value exactly: (-1)^negative * (high * 2^64 + low) * 2^exponent,
-// which must be a value of the format (no rounding happens here).
-TPattern PackExact(TFloatFormat format, bool negative, std::uint64_t high, std::uint64_t low,
-                   std::int64_t exponent);
-
 // The format's infinity of a sign (E4M3: its NaN), its default quiet NaN, and
 // its largest finite value.
 TPattern Infinity(TFloatFormat format, bool negative);
@@ -108,19 +103,25 @@ TPattern LargestFinite(TFloatFormat format, bool negative);
 // NaN), or the largest finite value where the direction rounds toward zero.
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding);
 
-// A number text of the window's syntax rounded once, straight to the format
-// (for checks that a text reads back as a value).
-TPattern RoundTextStraight(std::string_view text, TFloatFormat format, TRounding rounding);
-
-// A finite pattern as a significand and a power of two: value =
-// (-1)^negative * (high * 2^64 + low) * 2^exponent.
+// A finite value as a significand of up to 128 bits and a power of two:
+// (-1)^negative * (high * 2^64 + low) * 2^exponent. The halves are named,
+// never passed in order: TPattern's constructor takes its words low first.
 struct TUnpacked {
-    bool negative;
-    std::uint64_t high;
-    std::uint64_t low;
-    std::int64_t exponent;
+    bool negative = false;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::int64_t exponent = 0;
 };
+
+// A finite pattern unpacked, and a value packed exactly, which must be a
+// value of the format (no rounding happens here).
 TUnpacked Unpack(const TPattern& pattern);
+TPattern PackExact(TFloatFormat format, const TUnpacked& value);
+
+// The low `digits` hexadecimal digits of high * 2^64 + low, upper-case, most
+// significant first, into out[0 .. digits): the one writer of TPattern::hex()
+// and of the explanations' hexadecimal.
+void WriteHexDigits(char* out, std::uint64_t high, std::uint64_t low, std::size_t digits);
 
 // The exponent of the last place of a finite pattern: the subnormal one for
 // zeros and subnormals.

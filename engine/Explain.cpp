@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Binary.h"
+#include "DecimalRounding.h"
 #include "Multiprecision.h"
 
 namespace floatformats {
@@ -25,8 +26,6 @@ constexpr std::size_t kMaxSignificantDigits = 60;
 // ...and keeps this many at the front and at the back.
 constexpr std::size_t kLeadingDigits = 40;
 constexpr std::size_t kTrailingDigits = 4;
-
-const char kHexDigits[] = "0123456789abcdef";
 
 void SetWide(mpz_ptr n, std::uint64_t high, std::uint64_t low) {
     const std::uint64_t words[2] = {low, high};
@@ -196,14 +195,15 @@ std::pair<std::string, int> Cut(const std::string& digits, int exponent, std::si
 // The shortest digits that read back as the same value, found by trying the
 // two nearest candidates of each length, nearest first (on an exact tie, the
 // one with the even last digit, as {fmt} chooses for float and double),
-// against the engine's own correctly rounded reading. Formats that no
-// standard type has.
+// each decimal rounded straight to the format as the engine reads a text.
+// Formats that no standard type has.
 std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
     const auto [digits, exponent] = ExactDigits(pattern);
     TPattern magnitude = pattern;
     if (pattern.negative()) {
-        const TUnpacked u = detail::Unpack(pattern);
-        magnitude = detail::PackExact(pattern.format(), false, u.high, u.low, u.exponent);
+        TUnpacked u = detail::Unpack(pattern);
+        u.negative = false;
+        magnitude = detail::PackExact(pattern.format(), u);
     }
     for (std::size_t k = 1; k < digits.size(); ++k) {
         const auto down = Cut(digits, exponent, k, 0);
@@ -213,25 +213,22 @@ std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
         const bool tie = digits[k] == '5' && digits.size() == k + 1;
         const bool upFirst = tie ? (digits[k - 1] - '0') % 2 != 0 : digits[k] >= '5';
         for (const auto& candidate : upFirst ? std::array{up, down} : std::array{down, up}) {
-            const std::string text =
-                candidate.first + "e" +
-                std::to_string(candidate.second - static_cast<int>(candidate.first.size()) + 1);
-            if (detail::RoundTextStraight(text, pattern.format(), rdNearest) == magnitude)
+            TDecimal decimal;
+            if (candidate.first != "0") {
+                decimal.digits = candidate.first;
+                decimal.scale = candidate.second - static_cast<int>(candidate.first.size()) + 1;
+            }
+            if (detail::RoundDecimalStraight(decimal, pattern.format(), rdNearest) == magnitude)
                 return candidate;
         }
     }
     return {digits, exponent};
 }
 
+// The low `count` bits of high * 2^64 + low in upper-case hexadecimal digits.
 std::string HexOfBits(std::uint64_t high, std::uint64_t low, int count) {
-    std::string out;
-    for (int i = (count + 3) / 4; i-- > 0;) {
-        const int shift = 4 * i;
-        const std::uint64_t nibble =
-            shift >= 64 ? high >> (shift - 64)
-                        : (low >> shift) | (shift > 60 && shift < 64 ? high << (64 - shift) : 0);
-        out += static_cast<char>(std::toupper(kHexDigits[nibble & 15]));
-    }
+    std::string out(static_cast<std::size_t>((count + 3) / 4), '0');
+    detail::WriteHexDigits(out.data(), high, low, out.size());
     return out;
 }
 
@@ -296,8 +293,7 @@ std::optional<TPattern> CanonicalPattern(const TPattern& pattern) {
             return std::nullopt;
         case vcUnnormal:
         case vcPseudoDenormal: {
-            const TUnpacked u = detail::Unpack(pattern);
-            return detail::PackExact(pattern.format(), u.negative, u.high, u.low, u.exponent);
+            return detail::PackExact(pattern.format(), detail::Unpack(pattern));
         }
         default:
             return pattern;
@@ -411,7 +407,7 @@ std::optional<TPattern> StepMagnitude(const TPattern& pattern, bool larger) {
             u.low -= 1;
         }
     }
-    return detail::PackExact(pattern.format(), u.negative, u.high, u.low, u.exponent);
+    return detail::PackExact(pattern.format(), u);
 }
 
 // A zero, or an extended unnormal whose coefficient is all zeros: its value
@@ -428,8 +424,10 @@ std::optional<TPattern> Next(const TPattern& pattern, bool up) {
     if (!value || !value->isFinite())
         return std::nullopt;
     if (IsZeroPattern(*value))
-        return detail::PackExact(value->format(), !up, 0, 1,
-                                 detail::LastPlaceExponent(TPattern(value->format())));
+        return detail::PackExact(
+            value->format(), {.negative = !up,
+                              .low = 1,
+                              .exponent = detail::LastPlaceExponent(TPattern(value->format()))});
     return StepMagnitude(*value, up != value->negative());
 }
 
@@ -557,6 +555,85 @@ std::string OverflowThreshold(TFloatFormat format) {
     u.low = (u.low << 1) | 1;
     u.exponent -= 1;
     return ExactFinite(u);
+}
+
+namespace {
+
+std::string DescribeCharacter(unsigned char c) {
+    if (c > 32 && c < 127)
+        return std::string("'") + static_cast<char>(c) + "'";
+    return "code " + std::to_string(c);
+}
+
+// The exact integer m * 2^e (e >= 0) in decimal.
+std::string PowerOfTwoMultiple(std::uint64_t m, int e) {
+    MpzValue n;
+    mpz_import(n.get(), 1, -1, sizeof m, 0, 0, &m);
+    mpz_mul_2exp(n.get(), n.get(), static_cast<mp_bitcnt_t>(e));
+    return ToDecimal(n.get());
+}
+
+}  // namespace
+
+std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negative, TPath path) {
+    const TFormatLayout& layout = FormatLayout(format);
+    const std::string name = layout.name;
+    const std::string largest = std::string(layout.largestText);
+    // The step above the largest finite value: 2^(bias + 1), or for E4M3
+    // one more unit in its top binade.
+    const int p = layout.precision();
+    const bool nanOnly = layout.specials == spNanOnly;
+    const int top = static_cast<int>(layout.maxBiased()) - (nanOnly ? 0 : 1) - layout.bias();
+    const std::string step = nanOnly
+                                 ? PowerOfTwoMultiple((std::uint64_t{1} << p) - 1, top - (p - 1))
+                                 : "2^" + std::to_string(layout.bias() + 1);
+    const std::string head = "beyond the largest " + name + ": ";
+    // The limits are magnitudes: a negative value passes them below zero.
+    const std::string is = negative ? "is in magnitude " : "is ";
+    if (rounding == rdNearest) {
+        // E4M3's largest value has an even significand, so it takes the tie.
+        return head + (path == paDirect ? "the text " : "rounded to the 80-bit intermediate, it ") +
+               is + (nanOnly ? "above " : "at least ") +
+               ShortenedDecimal(OverflowThreshold(format)) + ", halfway between the largest " +
+               name + ", " + largest + ", and " + step;
+    }
+    const std::string how =
+        (path == paDirect ? std::string("the text ")
+                          : std::string("rounded ") + RoundingName(rounding).words +
+                                ", the 80-bit intermediate ") +
+        is;
+    if (detail::TowardZero(rounding, negative))
+        return head + how + "at least " + step + ", the step above the largest " + name + ", " +
+               largest;
+    return head + how + "beyond the largest " + name + ", " + largest;
+}
+
+std::string FailureReason(const TConversion& conversion) {
+    switch (conversion.failure) {
+        case fkNone:
+            return "";
+        case fkNotANumber:
+            switch (conversion.breakAt) {
+                case bkEmpty:
+                    return "not a number: the entry is empty";
+                case bkEnd:
+                    return "not a number: it ends before the number is complete";
+                case bkCharacter:
+                    break;
+            }
+            return "not a number from character " + std::to_string(conversion.position + 1) +
+                   " on (" +
+                   DescribeCharacter(static_cast<unsigned char>(conversion.breakCharacter)) + ")";
+        case fkExponentTooLarge:
+            return "the exponent is too large: exponents run from -4999 to 4999";
+        case fkBeyondExtended:
+            return "beyond the extended range, about 1.19e4932";
+        case fkOverflow:
+            // The masked response keeps the value's sign.
+            return OverflowReason(conversion.format, conversion.options.rounding,
+                                  conversion.stored.negative(), conversion.options.path);
+    }
+    return "";
 }
 
 }  // namespace floatformats

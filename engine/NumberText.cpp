@@ -1,8 +1,8 @@
 #include <floatformats/Convert.h>
-#include <floatformats/Explain.h>
 #include <floatformats/NumberText.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "Binary.h"
+#include "DecimalRounding.h"
 #include "FastPath.h"
 #include "Multiprecision.h"
 #include "Scan.h"
@@ -27,8 +28,6 @@ using detail::TBinary;
 using detail::TKind;
 using detail::TRounded;
 using detail::TScan;
-
-// Bits of the extended significand below its integer bit.
 
 // A value whose decimal exponent is beyond this, either way, is beyond every
 // format: the extended format ends near 1.19e4932 and binary128's smallest
@@ -100,13 +99,6 @@ bool AllZero(std::string_view digits) {
     return digits.find_first_not_of('0') == std::string_view::npos;
 }
 
-// Whether a finite text stands for zero.
-bool IsZero(const TScan& scan, const TDecimal& decimal) {
-    if (scan.kind == TKind::Hexadecimal)
-        return AllZero(scan.intDigits) && AllZero(scan.fracDigits);
-    return decimal.digits.empty();
-}
-
 // The exact decimal of a hexadecimal text within the formats' range:
 // H * 2^s = (H * 5^-s) * 10^s.
 TDecimal HexDecimal(const TScan& scan) {
@@ -176,46 +168,75 @@ struct ExactText {
     int base = 10;
 };
 
-ExactText CanonicalText(const TScan& scan, const TDecimal& decimal) {
-    ExactText exact;
-    if (scan.kind == TKind::Hexadecimal) {
-        exact.base = 16;
-        exact.text.reserve(scan.intDigits.size() + scan.fracDigits.size() + 24);
-        exact.text.append(scan.intDigits).append(scan.fracDigits);
-        exact.text += 'p';
-        exact.text += std::to_string(scan.scale);
-        return exact;
-    }
-    exact.text.reserve(decimal.digits.size() + 24);
-    exact.text.append(decimal.digits);
-    exact.text += 'e';
-    exact.text += std::to_string(decimal.scale);
-    return exact;
-}
-
-// Where a finite nonzero text lies against every format's range.
+// Where a finite nonzero value lies against every format's range.
 enum class Range { Within, Above, Below };
 
-Range RangeOf(const TScan& scan, const TDecimal& decimal) {
-    if (scan.kind == TKind::Hexadecimal) {
-        // A bound on the binary exponent of the leading digit, within 4 either way.
-        const std::size_t lead =
-            std::min(scan.intDigits.find_first_not_of('0'), scan.intDigits.size());
-        const auto intCount = static_cast<std::int64_t>(scan.intDigits.size() - lead);
-        std::int64_t top =
-            scan.scale + 4 * (intCount + static_cast<std::int64_t>(scan.fracDigits.size()));
-        if (intCount == 0) {
-            const std::size_t firstFrac = scan.fracDigits.find_first_not_of('0');
-            top -= 4 * static_cast<std::int64_t>(firstFrac);
-        }
-        if (top > kBinaryRangeLimit)
-            return Range::Above;
-        return top < -kBinaryRangeLimit ? Range::Below : Range::Within;
-    }
+// A finite value as the exact roundings take it: its sign, whether it is
+// zero, where it lies against the formats' range, and, within that range and
+// not zero, its magnitude as MPFR reads it.
+struct ExactValue {
+    bool negative = false;
+    bool zero = false;
+    Range range = Range::Within;
+    ExactText text;
+};
+
+// An exact decimal, such as Reduce gives: its magnitude written "digits" "e"
+// scale, read in base 10.
+ExactValue ExactOf(const TDecimal& decimal) {
+    ExactValue value;
+    value.negative = decimal.negative;
+    value.zero = decimal.digits.empty();
+    if (value.zero)
+        return value;
     const std::int64_t top = decimal.scale + static_cast<std::int64_t>(decimal.digits.size());
-    if (top > kDecimalRangeLimit)
-        return Range::Above;
-    return top < -kDecimalRangeLimit ? Range::Below : Range::Within;
+    value.range = top > kDecimalRangeLimit    ? Range::Above
+                  : top < -kDecimalRangeLimit ? Range::Below
+                                              : Range::Within;
+    if (value.range != Range::Within)
+        return value;
+    value.text.text.reserve(decimal.digits.size() + 24);
+    value.text.text.append(decimal.digits);
+    value.text.text += 'e';
+    value.text.text += std::to_string(decimal.scale);
+    return value;
+}
+
+// A hexadecimal text: its magnitude written "digits" "p" scale, read in base
+// 16, the scale a power of two.
+ExactValue HexExactOf(const TScan& scan) {
+    ExactValue value;
+    value.negative = scan.negative;
+    value.zero = AllZero(scan.intDigits) && AllZero(scan.fracDigits);
+    if (value.zero)
+        return value;
+    // A bound on the binary exponent of the leading digit, within 4 either way.
+    const std::size_t lead = std::min(scan.intDigits.find_first_not_of('0'), scan.intDigits.size());
+    const auto intCount = static_cast<std::int64_t>(scan.intDigits.size() - lead);
+    std::int64_t top =
+        scan.scale + 4 * (intCount + static_cast<std::int64_t>(scan.fracDigits.size()));
+    if (intCount == 0) {
+        const std::size_t firstFrac = scan.fracDigits.find_first_not_of('0');
+        top -= 4 * static_cast<std::int64_t>(firstFrac);
+    }
+    value.range = top > kBinaryRangeLimit    ? Range::Above
+                  : top < -kBinaryRangeLimit ? Range::Below
+                                             : Range::Within;
+    if (value.range != Range::Within)
+        return value;
+    value.text.base = 16;
+    value.text.text.reserve(scan.intDigits.size() + scan.fracDigits.size() + 24);
+    value.text.text.append(scan.intDigits).append(scan.fracDigits);
+    value.text.text += 'p';
+    value.text.text += std::to_string(scan.scale);
+    return value;
+}
+
+// The exact value of a finite text, its digits cut past what any rounding
+// here can tell apart (see kRoundingDigits).
+ExactValue ExactOf(const TScan& scan) {
+    return scan.kind == TKind::Hexadecimal ? HexExactOf(scan)
+                                           : ExactOf(Reduce(scan, kRoundingDigits));
 }
 
 // A finite nonzero magnitude rounded by MPFR to `precision` bits within an
@@ -255,36 +276,33 @@ MpfrResult RoundWithMpfr(const ExactText& exact, mpfr_prec_t precision, mpfr_exp
     return result;
 }
 
-// The first rounding, text to extended, for a finite text; empty when the
-// value is beyond the extended range.
-std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding) {
-    if (scan.kind == TKind::Decimal) {
-        if (const std::optional<TExtended> fast = ConvertShort(scan, rounding))
-            return fast;
-    }
-    const TDecimal decimal =
-        scan.kind == TKind::Decimal ? Reduce(scan, kRoundingDigits) : TDecimal{};
+// A value below every format's range, rounded like any other: a sticky bit
+// far below the smallest subnormal.
+TBinary Tiny(bool negative) {
+    return {negative, 1, std::numeric_limits<std::int32_t>::min(), false};
+}
+
+// The first rounding, an exact value to extended; empty when the value is
+// beyond the extended range.
+std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding) {
     TExtended result;
-    result.negative = scan.negative;
-    if (IsZero(scan, decimal))
+    result.negative = value.negative;
+    if (value.zero)
         return result;  // a zero is zero whatever its exponent
-    TBinary tiny{scan.negative, 1, std::numeric_limits<std::int32_t>::min(), false};
-    switch (RangeOf(scan, decimal)) {
+    switch (value.range) {
         case Range::Above:
             return std::nullopt;
-        case Range::Below: {
-            const TRounded rounded = detail::RoundToFormat(tiny, ffExtended, rounding);
-            return ToExtended(rounded.pattern);
-        }
+        case Range::Below:
+            return ToExtended(
+                detail::RoundToFormat(Tiny(value.negative), ffExtended, rounding).pattern);
         case Range::Within:
             break;
     }
-    const ExactText exact = CanonicalText(scan, decimal);
     // Extended in MPFR's terms: the largest finite value is below 2^16384 and
     // the smallest subnormal, 2^-16445, is 0.5 * 2^-16444.
-    const MpfrResult r =
-        RoundWithMpfr(exact, TExtended::kPrecision, 3 - TExtended::kBias - TExtended::kPrecision,
-                      TExtended::kBias + 1, MagnitudeMode(rounding, scan.negative), true);
+    const MpfrResult r = RoundWithMpfr(
+        value.text, TExtended::kPrecision, 3 - TExtended::kBias - TExtended::kPrecision,
+        TExtended::kBias + 1, MagnitudeMode(rounding, value.negative), true);
     if (r.overflow)
         return std::nullopt;
     if (r.low == 0)
@@ -301,49 +319,76 @@ std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding) {
     return result;
 }
 
-// The text rounded once, straight to the format.
-TRounded RoundStraight(const TScan& scan, const TDecimal& decimal, TFloatFormat format,
-                       TRounding rounding) {
+// The first rounding, text to extended, for a finite text; empty when the
+// value is beyond the extended range.
+std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding) {
+    if (scan.kind == TKind::Decimal) {
+        if (const std::optional<TExtended> fast = ConvertShort(scan, rounding))
+            return fast;
+    }
+    return ExtendedOf(ExactOf(scan), rounding);
+}
+
+// An exact value rounded once, straight to the format.
+TRounded RoundStraight(const ExactValue& value, TFloatFormat format, TRounding rounding) {
     const TFormatLayout& layout = FormatLayout(format);
-    const TBinary zero{scan.negative, 0, 0, false};
-    if (IsZero(scan, decimal))
-        return detail::RoundToFormat(zero, format, rounding);
-    switch (RangeOf(scan, decimal)) {
-        case Range::Above: {
-            return detail::MaskedOverflow(format, scan.negative, rounding);
-        }
+    if (value.zero)
+        return detail::RoundToFormat({value.negative, 0, 0, false}, format, rounding);
+    switch (value.range) {
+        case Range::Above:
+            return detail::MaskedOverflow(format, value.negative, rounding);
         case Range::Below:
-            return detail::RoundToFormat(
-                {scan.negative, 1, std::numeric_limits<std::int32_t>::min(), false}, format,
-                rounding);
+            return detail::RoundToFormat(Tiny(value.negative), format, rounding);
         case Range::Within:
             break;
     }
-    const ExactText exact = CanonicalText(scan, decimal);
-    const mpfr_rnd_t mode = MagnitudeMode(rounding, scan.negative);
+    const mpfr_rnd_t mode = MagnitudeMode(rounding, value.negative);
     if (layout.precision() > TExtended::kPrecision) {
         // binary128: MPFR rounds within the format's own range.
         const int p = layout.precision();
         const MpfrResult r =
-            RoundWithMpfr(exact, p, 3 - layout.bias() - p, layout.bias() + 1, mode, true);
+            RoundWithMpfr(value.text, p, 3 - layout.bias() - p, layout.bias() + 1, mode, true);
         if (r.overflow)
-            return detail::MaskedOverflow(format, scan.negative, rounding);
-        return {detail::PackExact(format, scan.negative, r.high, r.low, r.exponent), false};
+            return detail::MaskedOverflow(format, value.negative, rounding);
+        return {
+            detail::PackExact(
+                format,
+                {.negative = value.negative, .high = r.high, .low = r.low, .exponent = r.exponent}),
+            false};
     }
     if (format == ffExtended) {
-        const std::optional<TExtended> value = ToExtended(scan, rounding);
-        if (!value)
-            return detail::MaskedOverflow(format, scan.negative, rounding);
-        return {ToPattern(*value), false};
+        const std::optional<TExtended> extended = ExtendedOf(value, rounding);
+        if (!extended)
+            return detail::MaskedOverflow(format, value.negative, rounding);
+        return {ToPattern(*extended), false};
     }
     // Narrower formats: MPFR truncates to 64 bits with no limit on the
     // exponent that matters here, and says whether anything was cut; that
     // sticky rest lies below the format's last place, so rounding the
     // truncated value decides like rounding the exact one.
     const MpfrResult r =
-        RoundWithMpfr(exact, 64, mpfr_get_emin_min(), mpfr_get_emax_max(), MPFR_RNDZ, false);
-    const TBinary truncated{scan.negative, r.low, r.exponent, r.inexact};
+        RoundWithMpfr(value.text, 64, mpfr_get_emin_min(), mpfr_get_emax_max(), MPFR_RNDZ, false);
+    const TBinary truncated{value.negative, r.low, r.exponent, r.inexact};
     return detail::RoundToFormat(truncated, format, rounding);
+}
+
+// The text rounded once, straight to the format: a short decimal by the quick
+// truncation where the format has fewer than 64 bits, the extended format by
+// the first rounding (quick for short texts), else the exact value.
+TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
+    if (scan.kind == TKind::Decimal && scan.isShort &&
+        FormatLayout(format).precision() < TExtended::kPrecision) {
+        if (const std::optional<TBinary> truncated =
+                detail::FastTruncated(scan.negative, scan.leading, scan.scale + scan.zerosPast))
+            return detail::RoundToFormat(*truncated, format, rounding);
+    }
+    if (format == ffExtended) {
+        const std::optional<TExtended> extended = ToExtended(scan, rounding);
+        if (!extended)
+            return detail::MaskedOverflow(format, scan.negative, rounding);
+        return {ToPattern(*extended), false};
+    }
+    return RoundStraight(ExactOf(scan), format, rounding);
 }
 
 // Whether the extended value lies exactly halfway between two neighbouring
@@ -369,126 +414,43 @@ bool IsHalfway(const TExtended& value, TFloatFormat format) {
     return rest == std::uint64_t{1} << (shift - 1);
 }
 
-std::string DescribeCharacter(unsigned char c) {
-    if (c > 32 && c < 127)
-        return std::string("'") + static_cast<char>(c) + "'";
-    return "code " + std::to_string(c);
-}
-
-// Why a text is not a number, from where the grammar broke.
-std::string NotANumberReason(const TScan& scan, std::string_view text) {
-    if (scan.failure == fkExponentTooLarge)
-        return "the exponent is too large: exponents run from -4999 to 4999";
-    const std::size_t at = scan.position;
-    if (at >= text.size()) {
-        return text.find_first_not_of(' ') == std::string_view::npos
-                   ? "not a number: the entry is empty"
-                   : "not a number: it ends before the number is complete";
+// The exact decimal of a finite text, where it has one (see TConversion).
+void ReadExactDecimal(const TScan& scan, TConversion& c) {
+    if (scan.kind == TKind::Decimal) {
+        c.decimal = Reduce(scan, std::string::npos);
+        c.hasDecimal = ExactOf(c.decimal).range == Range::Within;
+        return;
     }
-    return "not a number from character " + std::to_string(at + 1) + " on (" +
-           DescribeCharacter(static_cast<unsigned char>(text[at])) + ")";
+    const ExactValue value = HexExactOf(scan);
+    c.hasDecimal = value.zero || value.range == Range::Within;
+    if (c.hasDecimal)
+        c.decimal = HexDecimal(scan);
 }
 
-// The exact integer m * 2^e (e >= 0) in decimal.
-std::string PowerOfTwoMultiple(std::uint64_t m, int e) {
-    MpzValue n;
-    mpz_import(n.get(), 1, -1, sizeof m, 0, 0, &m);
-    mpz_mul_2exp(n.get(), n.get(), static_cast<mp_bitcnt_t>(e));
-    std::string digits(mpz_sizeinbase(n.get(), 10) + 2, '\0');
-    mpz_get_str(digits.data(), 10, n.get());
-    digits.resize(digits.find('\0'));
-    return digits;
-}
-
-const char* DirectionWords(TRounding rounding) {
-    switch (rounding) {
-        case rdNearest:
-            return "to nearest";
-        case rdTowardZero:
-            return "toward zero";
-        case rdDown:
-            return "down";
-        case rdUp:
-            return "up";
+// Where a text that is not a number breaks: at a character, or at its end.
+void SetBreak(std::string_view text, TConversion& c) {
+    if (c.position < text.size()) {
+        c.breakAt = bkCharacter;
+        c.breakCharacter = text[c.position];
+    } else {
+        c.breakAt = text.find_first_not_of(' ') == std::string_view::npos ? bkEmpty : bkEnd;
     }
-    return "";
 }
 
-// Why a value overflows: for paX87, its 80-bit intermediate passes the
-// limit of the direction; for paDirect, the text itself does.
-std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negative, TPath path) {
-    const TFormatLayout& layout = FormatLayout(format);
-    const std::string name = layout.name;
-    const std::string largest = std::string(layout.largestText);
-    // The step above the largest finite value: 2^(bias + 1), or for E4M3
-    // one more unit in its top binade.
-    const int p = layout.precision();
-    const bool nanOnly = layout.specials == spNanOnly;
-    const int top = static_cast<int>(layout.maxBiased()) - (nanOnly ? 0 : 1) - layout.bias();
-    const std::string step = nanOnly
-                                 ? PowerOfTwoMultiple((std::uint64_t{1} << p) - 1, top - (p - 1))
-                                 : "2^" + std::to_string(layout.bias() + 1);
-    const std::string head = "beyond the largest " + name + ": ";
-    // The limits are magnitudes: a negative value passes them below zero.
-    const std::string is = negative ? "is in magnitude " : "is ";
-    if (rounding == rdNearest) {
-        // E4M3's largest value has an even significand, so it takes the tie.
-        return head + (path == paDirect ? "the text " : "rounded to the 80-bit intermediate, it ") +
-               is + (nanOnly ? "above " : "at least ") +
-               ShortenedDecimal(OverflowThreshold(format)) + ", halfway between the largest " +
-               name + ", " + largest + ", and " + step;
-    }
-    const std::string how = (path == paDirect ? std::string("the text ")
-                                              : std::string("rounded ") + DirectionWords(rounding) +
-                                                    ", the 80-bit intermediate ") +
-                            is;
-    if (detail::TowardZero(rounding, negative))
-        return head + how + "at least " + step + ", the step above the largest " + name + ", " +
-               largest;
-    return head + how + "beyond the largest " + name + ", " + largest;
-}
-
-}  // namespace
-
-const char* FailureKindName(TFailure failure) {
-    switch (failure) {
-        case fkNone:
-            return "";
-        case fkNotANumber:
-            return "not a number";
-        case fkExponentTooLarge:
-            return "exponent too large";
-        case fkBeyondExtended:
-            return "beyond extended";
-        case fkOverflow:
-            return "overflow";
-    }
-    return "";
-}
-
-bool FormatByName(std::string_view name, TFloatFormat& format) {
-    for (const TFormatLayout& layout : FormatTable) {
-        if (name == layout.name) {
-            format = layout.format;
-            return true;
-        }
-    }
-    return false;
-}
-
-namespace {
-
-// The conversion the x87 way, and the text rounded once beside it.
-TConversion ConvertBothWays(std::string_view text, TFloatFormat format, const TOptions& options) {
+// The one way from a scanned text to its conversion: the x87 intermediate,
+// the stored pattern, the direct rounding and the failure, of which `parts`
+// says what the caller needs. Every entry (Convert, FromChars, and through
+// them the command line and the throwing calls) ends here.
+TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatFormat format,
+                           const TOptions& options, TParts parts) {
     TConversion c;
     c.format = format;
     c.options = options;
     c.stored = c.direct = TPattern(format);
-    const TScan scan = detail::ScanWhole(text, options);
     if (scan.failure != fkNone) {
         c.failure = scan.failure;
         c.position = scan.position;
-        c.reason = NotANumberReason(scan, text);
+        SetBreak(text, c);
         return c;
     }
     const TRounding rounding = options.rounding;
@@ -500,36 +462,39 @@ TConversion ConvertBothWays(std::string_view text, TFloatFormat format, const TO
         c.direct = c.stored;
         return c;
     }
-    if (scan.kind == TKind::Decimal) {
-        c.decimal = Reduce(scan, std::string::npos);
-        c.hasDecimal = c.decimal.digits.empty() || RangeOf(scan, c.decimal) == Range::Within;
-    } else {
-        c.hasDecimal = IsZero(scan, {}) || RangeOf(scan, {}) == Range::Within;
-        if (c.hasDecimal)
-            c.decimal = HexDecimal(scan);
-    }
-    const std::optional<TExtended> intermediate = ToExtended(scan, rounding);
-    if (!intermediate) {
-        c.failure = fkBeyondExtended;
-        c.reason = "beyond the extended range, about 1.19e4932";
-        const TRounded direct = RoundStraight(scan, c.decimal, format, rounding);
-        c.stored = direct.pattern;  // nothing is stored: the first step failed
-        c.direct = direct.pattern;
+    const bool all = parts == ptAll;
+    if (all)
+        ReadExactDecimal(scan, c);
+    if (options.path == paDirect) {
+        // Rounded once, the direct result is the one stored, and only its
+        // overflow fails: a value beyond the extended range may fit binary128.
+        const TRounded direct = Direct(scan, format, rounding);
+        c.stored = c.direct = direct.pattern;
         c.directOverflows = direct.overflow;
+        c.failure = direct.overflow ? fkOverflow : fkNone;
+        if (all) {
+            // The x87 intermediate beside it, for comparison.
+            if (const std::optional<TExtended> intermediate = ToExtended(scan, rounding))
+                c.intermediate = *intermediate;
+        }
         return c;
     }
-    c.intermediate = *intermediate;
-    const TRounded stored = detail::Narrow(c.intermediate, format, rounding);
+    const std::optional<TExtended> intermediate = ToExtended(scan, rounding);
+    // Beyond the extended range nothing is stored: the masked response stands
+    // for it, as for an overflow of the format.
+    const TRounded stored = intermediate ? detail::Narrow(*intermediate, format, rounding)
+                                         : detail::MaskedOverflow(format, scan.negative, rounding);
+    if (intermediate)
+        c.intermediate = *intermediate;
     c.stored = stored.pattern;
-    if (stored.overflow) {
-        c.failure = fkOverflow;
-        c.reason = OverflowReason(format, rounding, scan.negative, paX87);
-    }
-    // Only a midpoint to nearest, and binary128's wider significand, can make
-    // the straight rounding differ from the x87 way.
+    c.failure = !intermediate ? fkBeyondExtended : stored.overflow ? fkOverflow : fkNone;
+    // Only a midpoint to nearest, binary128's wider significand, and a value
+    // beyond the extended range can make the straight rounding differ from
+    // the x87 way.
     const bool wider = FormatLayout(format).precision() > TExtended::kPrecision;
-    if (wider || (rounding == rdNearest && IsHalfway(c.intermediate, format))) {
-        const TRounded direct = RoundStraight(scan, c.decimal, format, rounding);
+    if (all &&
+        (!intermediate || wider || (rounding == rdNearest && IsHalfway(*intermediate, format)))) {
+        const TRounded direct = Direct(scan, format, rounding);
         c.direct = direct.pattern;
         c.directOverflows = direct.overflow;
     } else {
@@ -537,38 +502,6 @@ TConversion ConvertBothWays(std::string_view text, TFloatFormat format, const TO
         c.directOverflows = stored.overflow;
     }
     return c;
-}
-
-}  // namespace
-
-TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options) {
-    TConversion c = ConvertBothWays(text, format, options);
-    if (options.path == paDirect && c.failure != fkNotANumber && c.failure != fkExponentTooLarge) {
-        // Rounded once, the direct result is the one stored, and only its
-        // overflow fails: a value beyond the extended range may fit binary128.
-        c.stored = c.direct;
-        c.failure = c.directOverflows ? fkOverflow : fkNone;
-        c.reason = c.directOverflows
-                       ? OverflowReason(format, options.rounding, c.direct.negative(), paDirect)
-                       : std::string();
-    }
-    return c;
-}
-
-namespace {
-
-// The text rounded once, straight to the format: a short decimal by the quick
-// truncation where the format has fewer than 64 bits, else RoundStraight.
-TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
-    if (scan.kind == TKind::Decimal && scan.isShort &&
-        FormatLayout(format).precision() < TExtended::kPrecision) {
-        if (const std::optional<TBinary> truncated =
-                detail::FastTruncated(scan.negative, scan.leading, scan.scale + scan.zerosPast))
-            return detail::RoundToFormat(*truncated, format, rounding);
-    }
-    const TDecimal decimal =
-        scan.kind == TKind::Decimal ? Reduce(scan, kRoundingDigits) : TDecimal{};
-    return RoundStraight(scan, decimal, format, rounding);
 }
 
 // A plain decimal (see ScanPlainDecimal) by the quick roundings alone:
@@ -594,7 +527,81 @@ TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
     return result;
 }
 
+// The stored pattern and the failure of a whole text by the quick roundings
+// alone: nothing when they leave it to the exact path, or when more than
+// blanks follow the number.
+std::optional<TConversion> QuickConvert(std::string_view text, TFloatFormat format,
+                                        const TOptions& options) {
+    const char* last = text.data() + text.size();
+    const std::optional<TFromCharsResult> quick =
+        QuickFromChars(text.data(), last, format, options);
+    if (!quick)
+        return std::nullopt;
+    for (const char* rest = quick->ptr; rest != last; ++rest) {
+        if (*rest != ' ')
+            return std::nullopt;
+    }
+    TConversion c;
+    c.format = format;
+    c.options = options;
+    c.failure = quick->failure;
+    c.stored = c.direct = quick->pattern;
+    c.directOverflows = quick->failure == fkOverflow;
+    return c;
+}
+
 }  // namespace
+
+const char* FailureKindName(TFailure failure) {
+    switch (failure) {
+        case fkNone:
+            return "";
+        case fkNotANumber:
+            return "not a number";
+        case fkExponentTooLarge:
+            return "exponent too large";
+        case fkBeyondExtended:
+            return "beyond extended";
+        case fkOverflow:
+            return "overflow";
+    }
+    return "";
+}
+
+namespace {
+
+// The row of a table that has the name; null when none has it.
+template <typename Row, std::size_t kSize>
+const Row* RowNamed(const std::array<Row, kSize>& table, std::string_view name) {
+    const auto row =
+        std::find_if(table.begin(), table.end(), [name](const Row& r) { return name == r.name; });
+    return row == table.end() ? nullptr : &*row;
+}
+
+}  // namespace
+
+bool FormatByName(std::string_view name, TFloatFormat& format) {
+    const TFormatLayout* row = RowNamed(FormatTable, name);
+    if (row != nullptr)
+        format = row->format;
+    return row != nullptr;
+}
+
+bool RoundingByName(std::string_view name, TRounding& rounding) {
+    const TRoundingName* row = RowNamed(RoundingTable, name);
+    if (row != nullptr)
+        rounding = row->rounding;
+    return row != nullptr;
+}
+
+TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options,
+                    TParts parts) {
+    if (parts == ptStoredOnly) {
+        if (std::optional<TConversion> quick = QuickConvert(text, format, options))
+            return *std::move(quick);
+    }
+    return ConvertScanned(detail::ScanWhole(text, options), text, format, options, parts);
+}
 
 TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat format,
                            const TOptions& options) {
@@ -602,46 +609,13 @@ TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat for
         return *quick;
     const std::string_view text(first, static_cast<std::size_t>(last - first));
     const TScan scan = detail::ScanPrefix(text, options);
-    TFromCharsResult result{first + scan.end, std::errc(), fkNone, TPattern(format)};
-    if (scan.failure == fkNotANumber) {
+    const TConversion c = ConvertScanned(scan, text, format, options, ptStoredOnly);
+    TFromCharsResult result{first + scan.end, std::errc(), c.failure, c.stored};
+    if (c.failure == fkNotANumber) {
         result.ptr = first;
         result.ec = std::errc::invalid_argument;
-        result.failure = fkNotANumber;
-        return result;
-    }
-    if (scan.failure == fkExponentTooLarge) {
+    } else if (c.failure != fkNone) {
         result.ec = std::errc::result_out_of_range;
-        result.failure = fkExponentTooLarge;
-        return result;
-    }
-    const bool finite = scan.kind == TKind::Decimal || scan.kind == TKind::Hexadecimal;
-    if (options.path == paDirect && finite) {
-        const TRounded direct = Direct(scan, format, options.rounding);
-        result.pattern = direct.pattern;
-        if (direct.overflow) {
-            result.ec = std::errc::result_out_of_range;
-            result.failure = fkOverflow;
-        }
-        return result;
-    }
-    TExtended intermediate;
-    if (!finite) {
-        intermediate =
-            ToExtended(scan.kind == TKind::NaN ? detail::QuietNaN(ffExtended, scan.negative)
-                                               : detail::Infinity(ffExtended, scan.negative));
-    } else if (const std::optional<TExtended> value = ToExtended(scan, options.rounding)) {
-        intermediate = *value;
-    } else {
-        result.ec = std::errc::result_out_of_range;
-        result.failure = fkBeyondExtended;
-        result.pattern = detail::MaskedOverflow(format, scan.negative, options.rounding).pattern;
-        return result;
-    }
-    const TRounded stored = detail::Narrow(intermediate, format, options.rounding);
-    result.pattern = stored.pattern;
-    if (stored.overflow) {
-        result.ec = std::errc::result_out_of_range;
-        result.failure = fkOverflow;
     }
     return result;
 }
@@ -750,50 +724,9 @@ std::from_chars_result FromChars(const char* first, const char* last, long doubl
     return r.Std();
 }
 
-TPattern detail::RoundTextStraight(std::string_view text, TFloatFormat format, TRounding rounding) {
-    const TScan scan = detail::ScanWhole(text, TOptions{});
-    if (scan.failure != fkNone)
-        throw std::invalid_argument("not a number text");
-    return RoundStraight(scan, Reduce(scan, kRoundingDigits), format, rounding).pattern;
-}
-
-// ---------------------------------------------------------------------------
-// The window's calls.
-
-namespace {
-
-TOptions WindowOptions() {
-    return TOptions{}.withDecimalSeparator(DecimalSeparator);
-}
-
-}  // namespace
-
-TDecimal ReadDecimal(std::string_view text) {
-    const TScan scan = detail::ScanWhole(text, WindowOptions());
-    if (scan.failure != fkNone)
-        throw EConvertError(NotANumberReason(scan, text), EConvertError::Cause::NotANumber,
-                            scan.position);
-    return Reduce(scan, std::string::npos);
-}
-
-TExtended StrToFloat(std::string_view text) {
-    const TScan scan = detail::ScanWhole(text, WindowOptions());
-    if (scan.failure != fkNone)
-        throw EConvertError(NotANumberReason(scan, text), EConvertError::Cause::NotANumber,
-                            scan.position);
-    const std::optional<TExtended> value = ToExtended(scan, rdNearest);
-    if (!value) {
-        throw EConvertError("beyond the extended range, about 1.19e4932",
-                            EConvertError::Cause::BeyondExtended);
-    }
-    return *value;
-}
-
-TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
-    const TRounded stored = detail::Narrow(value, format, rdNearest);
-    if (stored.overflow)
-        throw EOverflow(OverflowReason(format, rdNearest, value.negative, paX87), format);
-    return stored.pattern.bytes();
+TPattern detail::RoundDecimalStraight(const TDecimal& decimal, TFloatFormat format,
+                                      TRounding rounding) {
+    return RoundStraight(ExactOf(decimal), format, rounding).pattern;
 }
 
 }  // namespace floatformats

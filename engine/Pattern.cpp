@@ -2,6 +2,8 @@
 #include <floatformats/NumberText.h>
 #include <floatformats/Pattern.h>
 
+#include "Binary.h"
+
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -23,6 +25,15 @@ std::uint64_t Bits(std::uint64_t high, std::uint64_t low, std::size_t from, std:
 }
 
 }  // namespace
+
+void detail::WriteHexDigits(char* out, std::uint64_t high, std::uint64_t low, std::size_t digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < digits; ++i) {
+        const std::size_t shift = 4 * (digits - 1 - i);
+        const std::uint64_t word = shift >= 64 ? high : low;
+        out[i] = kDigits[(word >> (shift % 64)) & 15];
+    }
+}
 
 TPattern TPattern::FromBytes(TFloatFormat format, const TStoredBytes& bytes) {
     if (bytes.size() != FormatLayout(format).bytes)
@@ -125,10 +136,10 @@ TStoredBytes TPattern::bytes() const {
 }
 
 std::string TPattern::hex() const {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out = "0x";
-    for (std::size_t i = layout().bits / 4; i-- > 0;)
-        out += kDigits[Bits(high_, low_, 4 * i, 4)];
+    const std::size_t digits = layout().bits / 4;
+    std::string out(2 + digits, '0');
+    out[1] = 'x';
+    detail::WriteHexDigits(out.data() + 2, high_, low_, digits);
     return out;
 }
 

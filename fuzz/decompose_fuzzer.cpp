@@ -14,6 +14,7 @@
 
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
+#include <floatformats/DesignCalls.h>
 #include "QuickLaneCheck.h"
 #include "X87Reference.h"
 

@@ -26,6 +26,7 @@ foreach(path
     share/man/man1/floatformats.1.gz
     share/floatformats/record.schema.json
     include/floatformats/BitFields.h
+    include/floatformats/DesignCalls.h
     include/floatformats/Explain.h
     include/floatformats/FloatFormat.h
     include/floatformats/NumberText.h

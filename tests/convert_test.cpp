@@ -17,6 +17,7 @@
 
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
+#include <floatformats/DesignCalls.h>
 #include <floatformats/Explain.h>
 
 #include "QuickLaneCheck.h"
@@ -157,7 +158,7 @@ TEST(Convert, RoundsInEveryDirection) {
             if (expected[d] == "overflow") {
                 EXPECT_EQ(conversion.failure, fkOverflow);
             } else {
-                EXPECT_TRUE(conversion.ok()) << conversion.reason;
+                EXPECT_TRUE(conversion.ok()) << FailureReason(conversion);
                 EXPECT_EQ(conversion.stored.hex(), expected[d]);
             }
         }
@@ -181,6 +182,58 @@ TEST(Convert, OverflowGivesTheMaskedResponse) {
     EXPECT_EQ(tie.failure, fkOverflow);
     EXPECT_FALSE(tie.directOverflows);
     EXPECT_EQ(tie.direct.hex(), "0x7F7FFFFF");
+}
+
+// Beyond the extended range the x87 way stores nothing, and every entry gives
+// the masked response, also where binary128 itself holds the value: above the
+// largest extended value, to nearest from halfway to 2^16384 and away from
+// zero from just above it, up to binary128's largest. (Toward zero only
+// 2^16384 and more is beyond, and beyond binary128 too.) Rounded once, the
+// value is stored.
+TEST(Convert, BeyondTheExtendedRangeEveryEntryGivesTheMaskedResponse) {
+    const std::string infinity = "0x7FFF0000000000000000000000000000";
+    const std::string negativeInfinity = "0xFFFF0000000000000000000000000000";
+    struct Case {
+        std::string text;
+        TOptions options;
+        std::string masked;
+    };
+    const std::string above = "1.18973149535723176506e4932";
+    const std::vector<Case> cases = {
+        {above, {}, infinity},
+        {above, TOptions{}.withRounding(rdUp), infinity},
+        {"1.1897314953572317650857e4932", {}, infinity},
+        {"-" + above, {}, negativeInfinity},
+        {"-" + above, TOptions{}.withRounding(rdDown), negativeInfinity},
+        // Halfway between the largest extended value and 2^16384, exact in
+        // binary128: to nearest, the tie goes to the even 2^16384.
+        {"0x1.ffffffffffffffffp16383", TOptions{}.withSyntax(syC), infinity},
+        {"0x1.ffffffffffffffff8p16383", TOptions{}.withSyntax(syC).withRounding(rdUp), infinity},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE('"' + k.text + "\" " + RoundingName(k.options.rounding).name);
+        const TConversion x87 = Convert(k.text, ffBinary128, k.options);
+        EXPECT_EQ(x87.failure, fkBeyondExtended);
+        EXPECT_EQ(x87.stored.hex(), k.masked);
+        EXPECT_FALSE(x87.directOverflows);
+        EXPECT_TRUE(x87.direct.isFinite());
+        EXPECT_TRUE(x87.roundedDifferently());
+        EXPECT_EQ(Convert(k.text, ffBinary128, k.options, ptStoredOnly).stored.hex(), k.masked);
+
+        const char* first = k.text.data();
+        const TFromCharsResult read =
+            FromChars(first, first + k.text.size(), ffBinary128, k.options);
+        EXPECT_EQ(read.failure, fkBeyondExtended);
+        EXPECT_EQ(read.ec, std::errc::result_out_of_range);
+        EXPECT_EQ(read.pattern.hex(), k.masked);
+
+        // Rounded once, binary128 holds the value.
+        const TOptions once = k.options.withPath(paDirect);
+        const TConversion direct = Convert(k.text, ffBinary128, once);
+        EXPECT_EQ(direct.failure, fkNone);
+        EXPECT_EQ(direct.stored, x87.direct);
+        EXPECT_EQ(FromChars(first, first + k.text.size(), ffBinary128, once).pattern, x87.direct);
+    }
 }
 
 struct FromCharsCase {

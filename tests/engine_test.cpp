@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <floatformats/BitFields.h>
+#include <floatformats/DesignCalls.h>
 
 using namespace floatformats;
 

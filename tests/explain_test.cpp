@@ -11,6 +11,7 @@
 
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
+#include <floatformats/DesignCalls.h>
 #include <floatformats/Explain.h>
 
 using namespace floatformats;
@@ -123,7 +124,7 @@ TEST(Explain, TheDirectResultRoundsOnce) {
         EXPECT_EQ(roundedOnce.stored, conversion.direct);
         EXPECT_EQ(roundedOnce.direct, conversion.direct);
         EXPECT_FALSE(roundedOnce.roundedDifferently());
-        EXPECT_EQ(roundedOnce.reason.empty(), roundedOnce.ok());
+        EXPECT_EQ(FailureReason(roundedOnce).empty(), roundedOnce.ok());
     }
     EXPECT_EQ(Convert("1x", ffSingle).failure, fkNotANumber);
     EXPECT_EQ(Convert("1x", ffSingle, TOptions{}.withPath(paDirect)).failure, fkNotANumber);
@@ -149,7 +150,7 @@ TEST(Explain, SaysWhyATextFails) {
          "3.4028235e38, and 2^128"},
     };
     for (const auto& [text, reason] : single) {
-        EXPECT_EQ(Convert(text, ffSingle).reason, reason) << '"' << text << '"';
+        EXPECT_EQ(FailureReason(Convert(text, ffSingle)), reason) << '"' << text << '"';
     }
     // A negative value overflows in magnitude, in every direction; rounded
     // once, the text itself passes the limit.
@@ -189,11 +190,11 @@ TEST(Explain, SaysWhyATextFails) {
              "3.4028235e38"},
         };
     for (const auto& [text, format, rounding, path, reason] : overflows) {
-        EXPECT_EQ(Convert(text, format, {rounding, syWindow, '.', path}).reason, reason)
+        EXPECT_EQ(FailureReason(Convert(text, format, {rounding, syWindow, '.', path})), reason)
             << '"' << text << "\" path " << path;
     }
-    EXPECT_EQ(Convert("1e39", ffDouble).reason, "");
-    EXPECT_EQ(Convert("1e309", ffDouble).reason,
+    EXPECT_EQ(FailureReason(Convert("1e39", ffDouble)), "");
+    EXPECT_EQ(FailureReason(Convert("1e309", ffDouble)),
               "beyond the largest double: rounded to the 80-bit intermediate, it is at least "
               "1.797693134862315807937289714053034150799\u2026(265 more digits)\u20267792e308, "
               "halfway between the largest double, 1.7976931348623157e308, and 2^1024");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include <floatformats/DesignCalls.h>
 #include <floatformats/NumberText.h>
 
 using namespace floatformats;

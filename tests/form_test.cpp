@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <floatformats/NumberText.h>
+#include <floatformats/DesignCalls.h>
 #include "Form.h"
 
 namespace {

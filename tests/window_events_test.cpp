@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTestEventList>
 
-#include <floatformats/NumberText.h>
+#include <floatformats/DesignCalls.h>
 #include "WindowTestSupport.h"
 
 using namespace floatformats;

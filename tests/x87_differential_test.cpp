@@ -10,17 +10,13 @@
 #include <string>
 
 #include <floatformats/BitFields.h>
+#include <floatformats/DesignCalls.h>
 #include "QuickLaneCheck.h"
 #include "X87Reference.h"
 
 using namespace floatformats;
 
 namespace {
-
-const char* DirectionName(TRounding rounding) {
-    static const char* const kNames[] = {"nearest", "toward zero", "down", "up"};
-    return kNames[rounding];
-}
 
 // Texts that hit the interesting places: ties of the narrowing step (exact
 // integers of 25 to 64 bits), and magnitudes near the edges of the single,
@@ -100,8 +96,8 @@ int Disagreements(const std::string& text) {
     const auto report = [&count, &text](TRounding rounding, const char* format,
                                         const std::string& what) {
         ++count;
-        ADD_FAILURE() << '"' << text << "\" " << format << ", " << DirectionName(rounding) << ": "
-                      << what;
+        ADD_FAILURE() << '"' << text << "\" " << format << ", " << RoundingName(rounding).name
+                      << ": " << what;
     };
     for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
         if (!x87::Checks(rounding))
@@ -129,8 +125,7 @@ int Disagreements(const std::string& text) {
             }
             const TFromCharsResult fromChars =
                 FromChars(text.data(), text.data() + text.size(), format, options);
-            if (fromChars.failure != actual.failure ||
-                (actual.failure != fkBeyondExtended && fromChars.pattern != actual.stored))
+            if (fromChars.failure != actual.failure || fromChars.pattern != actual.stored)
                 report(rounding, name, "FromChars differs from Convert");
             // Rounded once: the same direct result, by the quick truncation
             // for short texts.
@@ -167,6 +162,19 @@ TEST(X87Differential, AgreesWithTheX87Unit) {
         ASSERT_TRUE(x87::InCommonShape(text)) << '"' << text << '"';
         mismatches += Disagreements(text);
     }
+}
+
+// Values beyond the extended range that binary128 holds: the x87 way fails,
+// with the masked response, while rounding once stores them.
+TEST(X87Differential, AgreesBeyondTheExtendedRange) {
+    if (!x87::kLongDoubleIsX87) {
+        GTEST_SKIP() << "long double is not the x87 80-bit format on this machine";
+    }
+    int mismatches = 0;
+    for (const char* text : {"1.18973149535723176506e4932", "-1.18973149535723176506e4932",
+                             "1.1897314953572317650857e4932"})
+        mismatches += Disagreements(text);
+    EXPECT_EQ(mismatches, 0);
 }
 
 // Texts of the shape the integer path takes (up to 19 significant digits,

@@ -215,13 +215,13 @@ EMSCRIPTEN_KEEPALIVE const char* ff_formats() {
     return answer.c_str();
 }
 
-// rounding: 0 nearest, 1 toward zero, 2 down, 3 up; once: the record of the
+// rounding: an index into RoundingTable (nearest, zero, down, up); once: the record of the
 // text rounded once instead of the x87 way. Where the two ways differ,
 // "paths" holds both results.
 EMSCRIPTEN_KEEPALIVE const char* ff_convert(const char* text, std::size_t length, int format,
                                             int rounding, int once) {
     ff::TOptions options;
-    options.rounding = static_cast<ff::TRounding>(rounding & 3);
+    options.rounding = ff::RoundingTable.at(static_cast<std::size_t>(rounding)).rounding;
     const Record x87 = ConvertInBothSyntaxes({text, length}, FormatAt(format), options);
     const ff::TConversion& c = x87.conversion;
     std::string extra;

@@ -3,6 +3,7 @@
 // default fields and the canonical pattern.
 #include <emscripten/bind.h>
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,16 @@ std::string FormatNames() {
     return names;
 }
 
+// The rounding directions' names, as the command line spells them, in
+// RoundingTable's order, comma-separated: index.js checks a name and passes
+// its index.
+std::string RoundingNames() {
+    std::string names;
+    for (const ff::TRoundingName& row : ff::RoundingTable)
+        names += (names.empty() ? "" : ",") + std::string(row.name);
+    return names;
+}
+
 // The record's fields: the command line's default ones, and the canonical
 // pattern, which tells the value of an extended pattern the x87 never writes.
 const std::vector<floatformats_cli::Field>& RecordFields() {
@@ -43,13 +54,14 @@ ff::TFloatFormat FormatNamed(const std::string& name) {
     return format;
 }
 
-// rounding: 0 nearest, 1 toward zero, 2 down, 3 up; cSyntax: C's syntax
-// instead of the window's (index.js maps the option names).
+// rounding: an index into RoundingTable (see RoundingNames); cSyntax: C's
+// syntax instead of the window's (index.js maps the option names).
 std::string ConvertJson(const std::string& text, const std::string& format, int rounding,
                         bool cSyntax) {
-    const ff::TOptions options = ff::TOptions{}
-                                     .withRounding(static_cast<ff::TRounding>(rounding & 3))
-                                     .withSyntax(cSyntax ? ff::syC : ff::syWindow);
+    const ff::TOptions options =
+        ff::TOptions{}
+            .withRounding(ff::RoundingTable.at(static_cast<std::size_t>(rounding)).rounding)
+            .withSyntax(cSyntax ? ff::syC : ff::syWindow);
     return floatformats_cli::ToJson(
         floatformats_cli::ConvertText(text, FormatNamed(format), options), {false, 1},
         RecordFields());
@@ -67,6 +79,7 @@ std::string DecodeJson(const std::string& pattern, const std::string& format, bo
 
 EMSCRIPTEN_BINDINGS(floatformats) {
     emscripten::function("formatNames", &FormatNames);
+    emscripten::function("roundingNames", &RoundingNames);
     emscripten::function("convertJson", &ConvertJson);
     emscripten::function("decodeJson", &DecodeJson);
 }

@@ -59,7 +59,11 @@ function record(json) {
   return result;
 }
 
-const ROUNDINGS = ['nearest', 'zero', 'down', 'up'];
+/** The rounding directions' names, as the command line spells them. */
+function roundings() {
+  return loaded().roundingNames().split(',');
+}
+
 const SYNTAXES = ['window', 'c'];
 
 /**
@@ -71,9 +75,10 @@ const SYNTAXES = ['window', 'c'];
  */
 function convert(text, format = 'single', options = {}) {
   checkArguments('text', text, format, options, ['rounding', 'syntax']);
-  const rounding = ROUNDINGS.indexOf(options.rounding === undefined ? 'nearest' : options.rounding);
+  const names = roundings();
+  const rounding = names.indexOf(options.rounding === undefined ? 'nearest' : options.rounding);
   if (rounding < 0) {
-    throw new RangeError(`floatformats: rounding is one of ${ROUNDINGS.join(', ')}`);
+    throw new RangeError(`floatformats: rounding is one of ${names.join(', ')}`);
   }
   const syntax = options.syntax === undefined ? 'window' : options.syntax;
   if (!SYNTAXES.includes(syntax)) {

@@ -166,6 +166,28 @@ def check_failures():
               "%s fails: %s, %s" % (" ".join(args), kind, where))
 
 
+def check_beyond_extended_in_binary128():
+    # binary128 holds values beyond the extended range. The x87 way fails on
+    # them, with the stored value alone (hex) or with the whole conversion,
+    # and keeps the direct rounding; rounded once, the value is stored.
+    text = "1.18973149535723176506e4932"
+    for fields in ("hex", "hex,direct"):
+        status, out, err = run(["--json", "--binary128", "--fields", fields, text, "-" + text])
+        records = json_lines(out)
+        check(status == 1 and len(records) == 2
+              and all(not r["ok"] and r["failure"]["kind"] == "beyond extended"
+                      and r["hex"] is None for r in records)
+              and all(r["direct"] and not r["direct"]["overflow"]
+                      for r in records if "direct" in r)
+              and err.count("beyond the extended range") == 2,
+              "--binary128 --fields %s: %s fails beyond the extended range" % (fields, text))
+    status, out, _ = run(["--json", "--binary128", "--path", "direct", "--fields", "hex",
+                          text, "-" + text])
+    check(status == 0 and [r["hex"] for r in json_lines(out)]
+          == ["0x7FFEFFFFFFFFFFFFFFFF33822DF9E42E", "0xFFFEFFFFFFFFFFFFFFFF33822DF9E42E"],
+          "--binary128 --path direct stores %s" % text)
+
+
 USAGE_ERRORS = [
     ["--single", "--double", "1"],
     ["--bogus"],
@@ -776,6 +798,7 @@ check_bad_pattern_formats()
 check_decode_stream_goes_on()
 check_input_output_failures()
 check_failures()
+check_beyond_extended_in_binary128()
 check_usage()
 check_exponent_words()
 check_filter()

@@ -2,6 +2,7 @@
 // namespace, and converts through the installed headers.
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
+#include <floatformats/DesignCalls.h>
 #include <floatformats/Explain.h>
 #include <cstdio>
 #include <iostream>

@@ -2,7 +2,7 @@
 
 #include <floatformats/BitFields.h>
 #include <floatformats/Explain.h>
-#include <floatformats/NumberText.h>
+#include <floatformats/DesignCalls.h>
 #include "ResultToolTips.h"
 
 namespace floatformats::form {

@@ -147,7 +147,7 @@ TResultToolTips SuccessToolTips(const TConversion& conversion) {
 }
 
 std::string FailureToolTip(const TConversion& conversion) {
-    return Wrapped(Sentence(conversion.reason));
+    return Wrapped(Sentence(FailureReason(conversion)));
 }
 
 }  // namespace floatformats::form

@@ -1,4 +1,5 @@
-// Stored bytes to the written bit pattern and its three IEEE-754 fields.
+// A stored pattern's bits as text: the whole pattern and its three IEEE-754
+// fields.
 //
 // Example, "1" as ffSingle:
 //   bin      = "00111111100000000000000000000000"
@@ -7,17 +8,14 @@
 //   coef     = "00000000000000000000000"  (M1, the bit worth 2^-1, first)
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include <floatformats/FloatFormat.h>
-#include <floatformats/NumberText.h>
 #include <floatformats/Pattern.h>
 
 namespace floatformats {
 
-// The result of one conversion. Every character is '0' or '1', and
+// The bits of one pattern. Every character is '0' or '1', and
 // sign + exponent + coef == bin.
 struct TBitFields {
     std::string bin;       // the whole pattern: 32 characters for single, 64 for double
@@ -30,21 +28,7 @@ struct TBitFields {
     }
 };
 
-// The stored bytes written most significant bit first: the sign bit, then the
-// exponent bits, then the coefficient bits. Throws std::invalid_argument when
-// the byte count does not match the format.
-std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format);
-
-// The bit string cut at the format table's positions; bin is the string itself.
-// Throws std::invalid_argument when its length does not match the format.
-TBitFields SplitBitFields(std::string_view bin, TFloatFormat format);
-
 // The fields of a pattern of any format, cut by the format table.
 TBitFields FieldsOf(const TPattern& pattern);
-
-// The whole conversion: StrToFloat, StoreInFormat, BuildBitString and
-// SplitBitFields, in one pass. Throws EConvertError or EOverflow, nothing of
-// its own.
-TBitFields DecomposeNumber(const std::string& text, TFloatFormat format);
 
 }  // namespace floatformats

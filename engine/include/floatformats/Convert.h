@@ -13,7 +13,8 @@
 //   if (r.ec == std::errc()) use(r.pattern.low());              // the 16 stored bits
 //
 //   ff::TConversion c = ff::Convert("0.1", ff::ffDouble);      // everything about one text
-//   c.intermediate, c.stored, c.direct, c.failure, c.reason
+//   c.intermediate, c.stored, c.direct, c.failure, c.position
+//   ff::FailureReason(c)                                       // why it failed (Explain.h)
 //
 // Every format goes the x87 way: the text is rounded to the 80-bit extended
 // format, then to the format, both times in the chosen direction. That is
@@ -62,8 +63,8 @@
 // Threads: every function of the engine may run in several threads at once.
 // The engine keeps no state of its own; the options come with each call; and
 // MPFR, which rounds long texts, keeps its settings per thread. The one
-// global, DecimalSeparator (NumberText.h), is read only by the window's calls
-// (StrToFloat, ReadDecimal, DecomposeNumber); never by these.
+// global, DecimalSeparator (DesignCalls.h), is read only by the calls there;
+// never by these.
 #pragma once
 
 #include <charconv>
@@ -135,7 +136,28 @@ const char* FailureKindName(TFailure failure);
 // format of a name; false when no format has it.
 bool FormatByName(std::string_view name, TFloatFormat& format);
 
-// Everything about the conversion of one whole text, computed once.
+// The rounding direction of a name as RoundingTable has it ("nearest",
+// "zero", "down", "up"); false when no direction has it.
+bool RoundingByName(std::string_view name, TRounding& rounding);
+
+// What stands where a text stops being a number.
+enum TBreak {
+    bkCharacter,  // a character that cannot continue it ("1x": the 'x')
+    bkEnd,        // the end of the text, before the number is complete ("-")
+    bkEmpty,      // the end of a text that is empty or blanks alone
+};
+
+// What Convert computes.
+enum TParts {
+    ptAll,         // everything TConversion holds (the default)
+    ptStoredOnly,  // the stored pattern and the failure alone, which is faster:
+                   // no intermediate, no decimal, and direct is the stored pattern
+};
+
+// Everything about the conversion of one whole text, computed once. A
+// failure is its kind and its data: for fkOverflow the format, the options'
+// direction and path, and the sign of the masked response in stored;
+// FailureReason (Explain.h) says it in words.
 struct TConversion {
     TFloatFormat format = ffSingle;
     TOptions options;
@@ -144,8 +166,9 @@ struct TConversion {
     // fkNotANumber and fkExponentTooLarge: the index of the first character
     // that breaks the grammar; the text's length when it ends too soon.
     std::size_t position = 0;
-    // One line saying why the text failed, for a person; "" when it did not.
-    std::string reason;
+    // fkNotANumber: what stands at position, and the character there.
+    TBreak breakAt = bkCharacter;
+    char breakCharacter = '\0';
 
     // The exact decimal read; hasDecimal is false for infinities and NaNs, for
     // text that is not a number, and for a hexadecimal text whose decimal
@@ -175,7 +198,8 @@ struct TConversion {
 };
 
 // The whole text (blanks allowed around it) converted to the format.
-TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options = {});
+TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options = {},
+                    TParts parts = ptAll);
 
 // The result of FromChars with a format.
 struct TFromCharsResult {

@@ -113,6 +113,21 @@ std::vector<std::string> CoefficientMeaning(const TPattern& pattern);
 // The largest finite value of the format, as the table writes it.
 const char* LargestFiniteText(TFloatFormat format);
 
+// Why a conversion failed, in one line for a person; "" when it did not:
+//   "not a number from character 2 on ('x')"
+//   "not a number: the entry is empty"
+//   "the exponent is too large: exponents run from -4999 to 4999"
+//   "beyond the extended range, about 1.19e4932"
+//   "beyond the largest single: rounded to the 80-bit intermediate, it is at
+//    least 340282356779733661637539395458142568448, halfway between the
+//    largest single, 3.4028235e38, and 2^128"
+std::string FailureReason(const TConversion& conversion);
+
+// Why a value of this sign overflows the format in this direction: with
+// paX87 its 80-bit intermediate passes the direction's limit, with paDirect
+// the text itself does (FailureReason's text for fkOverflow).
+std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negative, TPath path);
+
 // Where overflow starts to nearest: halfway between the largest finite value
 // and the next step up, as an exact integer. A text overflows when its
 // extended intermediate reaches this; for E4M3, whose largest value takes

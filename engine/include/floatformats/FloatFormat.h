@@ -129,4 +129,33 @@ constexpr const TFormatLayout& FormatLayout(TFloatFormat format) {
     return FormatTable[static_cast<std::size_t>(format)];
 }
 
+// One row of the rounding directions' table.
+struct TRoundingName {
+    TRounding rounding;
+    const char* name;   // as options name it: "nearest", "zero", "down", "up"
+    const char* words;  // as a sentence says it: "rounded toward zero"
+};
+
+// The rounding directions, indexed by TRounding.
+inline constexpr std::array<TRoundingName, 4> RoundingTable{{
+    {rdNearest, "nearest", "to nearest"},
+    {rdTowardZero, "zero", "toward zero"},
+    {rdDown, "down", "down"},
+    {rdUp, "up", "up"},
+}};
+
+constexpr bool RoundingTableIsConsistent() {
+    for (std::size_t i = 0; i < RoundingTable.size(); ++i) {
+        if (static_cast<std::size_t>(RoundingTable[i].rounding) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(RoundingTableIsConsistent(), "each rounding direction sits at its own index");
+
+// The table row of a rounding direction.
+constexpr const TRoundingName& RoundingName(TRounding rounding) {
+    return RoundingTable[static_cast<std::size_t>(rounding)];
+}
+
 }  // namespace floatformats
