@@ -3,7 +3,11 @@
 // sees them. Runs natively, under wine and under node.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstddef>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <floatformats/DesignCalls.h>
@@ -81,11 +85,25 @@ TEST(Form, StartsWithTheDesignedTextsAndSingleDown) {
                                                       "Label9=value = (-1)^S*(1.M)*2^(E-127)"}));
 }
 
+// A readable test name for a table row: its index, then the entry's letters
+// and digits (anything else as '_'), and what else tells the row apart.
+std::string RowName(std::size_t index, std::string_view entry, std::string_view rest) {
+    std::string name = std::to_string(index) + "_";
+    for (const char c : entry)
+        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+    return name + "_" + std::string(rest);
+}
+
 struct GoCase {
     const char* entry;
     bool single;
     std::vector<std::string> results;  // bin, sign, exponent, coef
 };
+
+void PrintTo(const GoCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(row.entry)) << " in "
+         << (row.single ? "single" : "double");
+}
 
 class FormGo : public ::testing::TestWithParam<GoCase> {};
 
@@ -110,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(DesignExamples, FormGo, ::testing::Values(
     GoCase{"1e39", true, {kError, "", "", ""}},
     GoCase{"1e309", false, {kError, "", "", ""}},
     GoCase{"1e4950", false, {kError, "", "", ""}},
-    GoCase{"\x1A", true, {kError, "", "", ""}}));  // a character beyond Latin-1
+    GoCase{"\x1A", true, {kError, "", "", ""}}),  // a character beyond Latin-1
+    [](const ::testing::TestParamInfo<GoCase>& row) {
+        return RowName(row.index, row.param.entry, row.param.single ? "single" : "double");
+    });
 // clang-format on
 
 // GO empties the boxes in the designed order, then fills sign, exponent,
@@ -213,8 +234,17 @@ INSTANTIATE_TEST_SUITE_P(Keys, FormKeyFilter, ::testing::Values(
     KeyCase{number, "", '\x1B', false}, KeyCase{number, "", '\x16', false},  // Escape, Ctrl+V
     KeyCase{number, "", kNotLatin1, false}, KeyCase{number, "", '\xB9', false},
     KeyCase{GOBtn, "", 'a', true}, KeyCase{GOBtn, "1.", '.', true},    // only the entry is filtered
-    KeyCase{GOBtn, "", '\r', true}, KeyCase{kControlCount, "", 'e', true}));
+    KeyCase{GOBtn, "", '\r', true}, KeyCase{kControlCount, "", 'e', true}),
+    [](const ::testing::TestParamInfo<KeyCase>& row) {
+        return RowName(row.index, row.param.entry,
+                       "key" + std::to_string(static_cast<unsigned char>(row.param.key)));
+    });
 // clang-format on
+
+void PrintTo(const KeyCase& row, std::ostream* out) {
+    *out << "key " << static_cast<int>(static_cast<unsigned char>(row.key)) << " after "
+         << ::testing::PrintToString(std::string(row.entry));
+}
 
 struct CopyAsCase {
     const char* entry;
@@ -222,6 +252,10 @@ struct CopyAsCase {
     const char* name;
     const char* text;
 };
+
+void PrintTo(const CopyAsCase& row, std::ostream* out) {
+    *out << row.name << " of " << ::testing::PrintToString(std::string(row.entry));
+}
 
 class FormCopyAs : public ::testing::TestWithParam<CopyAsCase> {};
 
@@ -245,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, FormCopyAs, ::testing::Values(
     CopyAsCase{"0.1", false, "copyAsExact",
                "0.1000000000000000055511151231257827021181583404541015625"},
     CopyAsCase{"-2.5", true, "copyAsHexFloat", "-0x1.4p+1"},
-    CopyAsCase{"3.4028235e38", true, "copyAsShortest", "3.4028235e38"}));
+    CopyAsCase{"3.4028235e38", true, "copyAsShortest", "3.4028235e38"}),
+    [](const ::testing::TestParamInfo<CopyAsCase>& row) {
+        return RowName(row.index, row.param.entry, row.param.name);
+    });
 // clang-format on
 
 TEST(Form, CopyAsNamesAndNoValueWithoutAResult) {
