@@ -504,6 +504,16 @@ void SetBreak(std::string_view text, TConversion& c) {
     }
 }
 
+// Rounded once, the x87 way beside it, for comparison: its intermediate and
+// the flags of its two steps.
+void SetX87WayBeside(const TScan& scan, TConversion& c) {
+    const TRounding rounding = c.options.rounding;
+    const std::optional<TExtended> intermediate = ToExtended(scan, rounding, c.extendedFlags);
+    if (intermediate)
+        c.intermediate = *intermediate;
+    c.formatFlags = SecondStepFlags(intermediate, scan.negative, c.format, rounding);
+}
+
 // The one way from a scanned text to its conversion: the x87 intermediate,
 // the stored pattern, the direct rounding and the failure, of which `parts`
 // says what the caller needs. Every entry (Convert, FromChars, and through
@@ -541,14 +551,8 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
         c.directOverflows = direct.overflow;
         c.directFlags = direct.flags;
         c.failure = direct.overflow ? fkOverflow : fkNone;
-        if (all) {
-            // The x87 way beside it, for comparison.
-            const std::optional<TExtended> intermediate =
-                ToExtended(scan, rounding, c.extendedFlags);
-            if (intermediate)
-                c.intermediate = *intermediate;
-            c.formatFlags = SecondStepFlags(intermediate, scan.negative, format, rounding);
-        }
+        if (all)
+            SetX87WayBeside(scan, c);
         return c;
     }
     const std::optional<TExtended> intermediate = ToExtended(scan, rounding, c.extendedFlags);
