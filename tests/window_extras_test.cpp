@@ -188,14 +188,16 @@ void WindowExtrasTest::toolTipOfPatternsTheX87NeverWrites_data() {
            "stored value: 0.5\n"
            "canonical pattern: 0x3FFE8000000000000000\n"
            "x87 intermediate: 0x3FFF4000000000000000 = 0.5\n"
-           "next extended down: 0.49999999999999999997, up: 0.50000000000000000005";
+           "next extended down: 0.49999999999999999997, up: 0.50000000000000000005\n"
+           "x87 flags: none";
     QTest::newRow("unnormal zero") << quint64{0} << quint64{0x3FFF}
         << "0x3FFF0000000000000000, unnormal (invalid)\n"
            "the x87 takes this pattern as an invalid operand\n"
            "stored value: 0\n"
            "canonical pattern: 0x00000000000000000000\n"
            "x87 intermediate: 0x3FFF0000000000000000 = 0\n"
-           "next extended down: -4e-4951, up: 4e-4951";
+           "next extended down: -4e-4951, up: 4e-4951\n"
+           "x87 flags: none";
     QTest::newRow("pseudo-denormal") << quint64{0x8000000000000000} << quint64{0}
         << "0x00008000000000000000, pseudo-denormal\n"
            "stored value:\n"
@@ -204,17 +206,20 @@ void WindowExtrasTest::toolTipOfPatternsTheX87NeverWrites_data() {
            "x87 intermediate: 0x00008000000000000000\n"
            "    = 3.362103143112093506262677817321752602598\u2026(11407 more digits)\u20265625e-4932\n"
            "next extended down: 3.362103143112093506e-4932, up:\n"
-           "    3.3621031431120935066e-4932";
+           "    3.3621031431120935066e-4932\n"
+           "x87 flags: none";
     QTest::newRow("pseudo-NaN") << quint64{0x4000000000000000} << quint64{0x7FFF}
         << "0x7FFF4000000000000000, pseudo-NaN (invalid)\n"
            "the x87 takes this pattern as an invalid operand\n"
            "stored value: nan\n"
-           "x87 intermediate: 0x7FFF4000000000000000 = nan";
+           "x87 intermediate: 0x7FFF4000000000000000 = nan\n"
+           "x87 flags: none";
     QTest::newRow("pseudo-infinity") << quint64{0} << quint64{0xFFFF}
         << "0xFFFF0000000000000000, pseudo-infinity (invalid)\n"
            "the x87 takes this pattern as an invalid operand\n"
            "stored value: nan\n"
-           "x87 intermediate: 0xFFFF0000000000000000 = nan";
+           "x87 intermediate: 0xFFFF0000000000000000 = nan\n"
+           "x87 flags: none";
     // clang-format on
 }
 
