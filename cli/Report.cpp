@@ -34,6 +34,7 @@ enum class Presence {
     Intermediate,  // a text converted the x87 way, as far as the intermediate
     Error,         // a converted text with an exact decimal and a finite value
     Direct,        // a text whose straight rounding differs from the stored value
+    Converted,     // a text read as a number: converted, or beyond a range
 };
 
 // The fields, in the enumeration's order: the name, when a record has the
@@ -45,7 +46,7 @@ struct FieldRow {
     bool wholeConversion;
 };
 
-constexpr std::array<FieldRow, 19> kFields = {{
+constexpr std::array<FieldRow, 20> kFields = {{
     {Field::Input, "input", Presence::Always, false},
     {Field::Format, "format", Presence::Format, false},
     {Field::Bits, "bits", Presence::Stored, false},
@@ -65,6 +66,7 @@ constexpr std::array<FieldRow, 19> kFields = {{
     {Field::Up, "up", Presence::Finite, false},
     {Field::Direct, "direct", Presence::Direct, true},
     {Field::Canonical, "canonical", Presence::Stored, false},
+    {Field::Flags, "flags", Presence::Converted, true},
 }};
 
 constexpr bool FieldsAreInOrder() {
@@ -247,6 +249,27 @@ void AppendJsonHexBytes(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
+// The flags of each rounding: {"extended":[...],"format":[...],"direct":[...]},
+// each a list of names in FlagTable's order.
+void AppendJsonFlags(std::string& out, floatformats::TFlags extended, floatformats::TFlags format,
+                     floatformats::TFlags direct) {
+    const auto list = [&out](const char* key, floatformats::TFlags flags) {
+        out += key;
+        out += '[';
+        const std::string names = floatformats::FlagNames(flags, "\",\"");
+        if (!names.empty()) {
+            out += '"';
+            out += names;
+            out += '"';
+        }
+        out += ']';
+    };
+    list("{\"extended\":", extended);
+    list(",\"format\":", format);
+    list(",\"direct\":", direct);
+    out += '}';
+}
+
 void AppendNumber(std::string& out, std::size_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -272,6 +295,7 @@ public:
     }
 
     bool HasDirect() const { return !record_.decoded && record_.conversion.roundedDifferently(); }
+    bool HasFlags() const { return Has(Field::Flags); }
     const TConversion& conversion() const { return record_.conversion; }
 
 private:
@@ -293,6 +317,8 @@ private:
                 return HasError();
             case Presence::Direct:
                 return HasDirect();
+            case Presence::Converted:
+                return IsConverted();
         }
         return false;
     }
@@ -351,6 +377,10 @@ private:
             case Field::Direct:
                 value = c.directOverflows ? std::string("overflow") : c.direct.hex();
                 return true;
+            case Field::Flags:
+                // Both steps' with the x87 way, the one rounding's with --path direct.
+                value = floatformats::FlagNames(c.flags(), ",");
+                return true;
         }
         return false;
     }
@@ -380,6 +410,11 @@ private:
         return !record_.decoded && record_.conversion.options.path == floatformats::paX87 &&
                f != floatformats::fkNotANumber && f != floatformats::fkExponentTooLarge &&
                f != floatformats::fkBeyondExtended;
+    }
+    bool IsConverted() const {
+        const TFailure f = record_.conversion.failure;
+        return !record_.decoded && f != floatformats::fkNotANumber &&
+               f != floatformats::fkExponentTooLarge;
     }
     bool HasError() const {
         return record_.ok && !record_.decoded && record_.conversion.hasDecimal &&
@@ -726,6 +761,15 @@ void AppendJson(std::string& out, const Record& record, const Origin& origin,
                 out += floatformats::ExactDecimal(c.direct);
                 out += "\",\"overflow\":false}";
             }
+            continue;
+        }
+        if (field == Field::Flags) {
+            if (!values.HasFlags()) {
+                out += "null";
+                continue;
+            }
+            const TConversion& c = values.conversion();
+            AppendJsonFlags(out, c.extendedFlags, c.formatFlags, c.directFlags);
             continue;
         }
         if (!values.Get(field, value)) {

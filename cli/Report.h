@@ -39,6 +39,7 @@ enum class Field {
     Up,            // the next value above
     Direct,        // the text rounded once, straight to the format, where that differs
     Canonical,     // the pattern the format writes the stored value as (see CanonicalPattern)
+    Flags,         // the x87 exception flags the conversion raises (see TFlag)
 };
 
 // The name of a field as --fields and the JSON keys spell it, and back.

@@ -164,6 +164,27 @@ bool BeyondLargest(const TFormatLayout& layout, std::uint64_t kept, std::int64_t
     return lead > maxLead || (lead == maxLead && kept > maxKept);
 }
 
+// Whether a nonzero value is tiny as the x87 detects it: after rounding, so
+// that its rounding to `precision` bits with no limit on the exponent is
+// below 2^minExponent, the smallest normal value. A value just below that
+// which rounds up to it is not tiny. (The differential test tells this
+// from tininess before rounding on the unit itself.)
+bool TinyAfterRounding(const TBinary& value, int precision, std::int64_t minExponent,
+                       TRounding rounding) {
+    const std::int64_t lead = value.exponent + BitLength(value.significand) - 1;
+    if (lead != minExponent - 1)
+        return lead < minExponent;
+    // In the binade just below: only all ones rounded up reach the next.
+    const int shift = BitLength(value.significand) - precision;
+    if (shift < 0)
+        return true;
+    const Split split = shift == 0 ? Split{value.significand, false, value.sticky}
+                                   : SplitAt(value.significand, shift, value.sticky);
+    const std::uint64_t allOnes =
+        precision == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << precision) - 1;
+    return split.kept != allOnes || !RoundsUp(split, rounding, value.negative);
+}
+
 }  // namespace
 
 TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
@@ -181,6 +202,7 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
     assert(shift > 0 || !value.sticky);
 
     std::uint64_t kept = 0;
+    bool inexact = false;
     if (shift <= 0) {
         // Exact. binary128 is wider than any significand here, and its range
         // holds every extended value: nothing to round, nothing overflows.
@@ -193,6 +215,7 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
     } else {
         const Split split = SplitAt(value.significand, shift, value.sticky);
         kept = split.kept;
+        inexact = split.roundBit || split.below;
         if (RoundsUp(split, rounding, value.negative)) {
             ++kept;
             if (kept == 0) {  // carried out of 64 bits
@@ -204,36 +227,44 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
             }
         }
     }
+    const TFlags flags = RoundingFlags(inexact, TinyAfterRounding(value, p, minExponent, rounding));
     if (kept == 0 || p > 64)  // zero, or binary128 below its subnormal range
         return {PackExact(format, {.negative = value.negative, .low = kept, .exponent = quantum}),
-                false};
+                false, flags};
     if (BeyondLargest(layout, kept, quantum))
         return MaskedOverflow(format, value.negative, rounding);
     return {PackExact(format, {.negative = value.negative, .low = kept, .exponent = quantum}),
-            false};
+            false, flags};
 }
 
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) {
     return {TowardZero(rounding, negative) ? LargestFinite(format, negative)
                                            : Infinity(format, negative),
-            true};
+            true, flOverflow | flInexact};
 }
 
 TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding) {
     const TFormatLayout& layout = FormatLayout(format);
+    const bool j = (value.significand >> 63) != 0;
+    // An integer bit of 0 under a nonzero exponent: the x87 refuses the
+    // operand and stores its default NaN, negative and quiet.
+    if (!j && value.exponent != 0)
+        return {QuietNaN(format, true), false, flInvalid};
     if (value.exponent == 0x7FFF) {
         const std::uint64_t fraction = value.significand & ~(std::uint64_t{1} << 63);
-        const bool j = (value.significand >> 63) != 0;
-        if (j && fraction == 0)
-            return {Infinity(format, value.negative), false};
+        if (fraction == 0)  // no infinity in the format: its NaN, an invalid result
+            return {Infinity(format, value.negative), false,
+                    layout.specials == spNanOnly ? TFlags{flInvalid} : 0};
+        const TFlags signalling = (fraction >> 62) == 0 ? TFlags{flInvalid} : 0;
         if (layout.specials == spNanOnly)
-            return {QuietNaN(format, value.negative), false};
+            return {QuietNaN(format, value.negative), false, signalling};
         // A NaN keeps the top bits of its payload, and becomes quiet.
         const TPattern quiet = QuietNaN(format, value.negative);
         const int fractionBits = layout.fractionBits();
         const Wide payload = fractionBits >= 63 ? ShiftLeft({0, fraction}, fractionBits - 63)
                                                 : ShiftRight({0, fraction}, 63 - fractionBits);
-        return {TPattern(format, quiet.low() | payload.low, quiet.high() | payload.high), false};
+        return {TPattern(format, quiet.low() | payload.low, quiet.high() | payload.high), false,
+                signalling};
     }
     return RoundToFormat(BinaryOf(value), format, rounding);
 }

@@ -3,6 +3,7 @@
 // x87's overflow rule and masked response, and packing an exact value.
 #pragma once
 
+#include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
 #include <floatformats/NumberText.h>
 #include <floatformats/Pattern.h>
@@ -27,7 +28,14 @@ struct TBinary {
 struct TRounded {
     TPattern pattern;       // the rounded value; on overflow the masked response
     bool overflow = false;  // beyond the format's largest finite value
+    TFlags flags = 0;       // the x87 exception flags the rounding raises
 };
+
+// The flags of a rounding that does not overflow: inexact, and underflow
+// where the result is also tiny (see TFlag).
+inline TFlags RoundingFlags(bool inexact, bool tiny) {
+    return (inexact ? TFlags{flInexact} : 0) | (inexact && tiny ? TFlags{flUnderflow} : 0);
+}
 
 // Whether a directed rounding of a value of this sign goes away from zero
 // (up for positive values, down for negative ones), and whether the
@@ -47,8 +55,10 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
 // top bit set, a format of fewer than 64 bits whose integer bit is hidden,
 // and a normal result below the top binade. Sets the pattern's word, or
 // returns false where RoundAnyToFormat must decide.
+// inexact tells whether the result differs from the value (the only flag
+// such a result can raise).
 inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRounding rounding,
-                        std::uint64_t& word) {
+                        std::uint64_t& word, bool& inexact) {
     const int p = layout.precision();
     const std::int64_t biased = value.exponent + 63 + layout.bias();
     if (p >= 64 || layout.explicitIntegerBit || (value.significand >> 63) == 0 || biased < 1)
@@ -56,7 +66,7 @@ inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRoun
     std::uint64_t kept = value.significand >> (64 - p);
     const std::uint64_t rest = value.significand << p;  // the bits dropped, at the top
     // Bitwise, not short-circuit: the bits vary from value to value.
-    const bool inexact = (rest != 0) | value.sticky;
+    inexact = (rest != 0) | value.sticky;
     const bool up =
         rounding == rdNearest
             ? ((rest >> 63) != 0) & (((rest << 1) != 0) | value.sticky | ((kept & 1) != 0))
@@ -72,12 +82,18 @@ inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRoun
     word = sign | (resultBiased << (p - 1)) | fraction;
     return true;
 }
+inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRounding rounding,
+                        std::uint64_t& word) {
+    bool inexact = false;
+    return RoundToWord(value, layout, rounding, word, inexact);
+}
 
 // The value rounded to a format, the common case inline.
 inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
     std::uint64_t word = 0;
-    if (RoundToWord(value, FormatLayout(format), rounding, word))
-        return {TPattern(format, word), false};
+    bool inexact = false;
+    if (RoundToWord(value, FormatLayout(format), rounding, word, inexact))
+        return {TPattern(format, word), false, inexact ? TFlags{flInexact} : 0};
     return RoundAnyToFormat(value, format, rounding);
 }
 
@@ -90,7 +106,9 @@ inline TBinary BinaryOf(const TExtended& value) {
 
 // The extended value narrowed to a format, as the x87 stores it: finite
 // values are rounded, infinities stay infinities (E4M3: its NaN), and NaNs
-// become quiet NaNs that keep the top bits of their payload.
+// become quiet NaNs that keep the top bits of their payload. The encodings
+// the x87 does not take as operands (pseudo-NaN, pseudo-infinity, unnormal)
+// give the default NaN and raise invalid, as a signalling NaN does.
 TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding);
 
 // The format's infinity of a sign (E4M3: its NaN), its default quiet NaN, and

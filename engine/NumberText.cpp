@@ -248,7 +248,18 @@ struct MpfrResult {
     std::uint64_t low = 0;
     std::int64_t exponent = 0;
     bool inexact = false;
+    bool tiny = false;  // with subnormalize: tiny as the x87 detects it (see TFlag)
 };
+
+// Whether the magnitude rounded to `precision` bits with no limit on the
+// exponent is below 2^minExponent: tininess after rounding, as the x87 has it.
+bool TinyAfterRounding(const ExactText& exact, mpfr_prec_t precision, mpfr_exp_t minExponent,
+                       mpfr_rnd_t mode) {
+    const ExponentRange range(mpfr_get_emin_min(), mpfr_get_emax_max());
+    MpfrValue x(precision);
+    mpfr_strtofr(x.get(), exact.text.c_str(), nullptr, exact.base, mode);
+    return mpfr_get_exp(x.get()) <= minExponent;  // MPFR's significand is in [1/2, 1)
+}
 
 MpfrResult RoundWithMpfr(const ExactText& exact, mpfr_prec_t precision, mpfr_exp_t emin,
                          mpfr_exp_t emax, mpfr_rnd_t mode, bool subnormalize) {
@@ -264,6 +275,13 @@ MpfrResult RoundWithMpfr(const ExactText& exact, mpfr_prec_t precision, mpfr_exp
         result.overflow = true;
         return result;
     }
+    // emin puts the smallest subnormal at MPFR's exponent emin; the smallest
+    // normal value is 2^(emin + precision - 2). Only a result at or below it
+    // can be tiny.
+    const mpfr_exp_t minExponent = emin + precision - 2;
+    result.tiny = subnormalize && result.inexact &&
+                  (mpfr_zero_p(x.get()) || mpfr_get_exp(x.get()) <= minExponent + 1) &&
+                  TinyAfterRounding(exact, precision, minExponent, mode);
     if (mpfr_zero_p(x.get()))
         return result;
     MpzValue z;
@@ -282,19 +300,26 @@ TBinary Tiny(bool negative) {
     return {negative, 1, std::numeric_limits<std::int32_t>::min(), false};
 }
 
-// The first rounding, an exact value to extended; empty when the value is
-// beyond the extended range.
-std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding) {
+// The flags of a value beyond the extended range: those of its overflow.
+constexpr TFlags kBeyondExtendedFlags = flOverflow | flInexact;
+
+// The first rounding, an exact value to extended, and the flags it raises;
+// empty when the value is beyond the extended range.
+std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding, TFlags& flags) {
     TExtended result;
     result.negative = value.negative;
+    flags = 0;
     if (value.zero)
         return result;  // a zero is zero whatever its exponent
     switch (value.range) {
         case Range::Above:
+            flags = kBeyondExtendedFlags;
             return std::nullopt;
-        case Range::Below:
-            return ToExtended(
-                detail::RoundToFormat(Tiny(value.negative), ffExtended, rounding).pattern);
+        case Range::Below: {
+            const TRounded tiny = detail::RoundToFormat(Tiny(value.negative), ffExtended, rounding);
+            flags = tiny.flags;
+            return ToExtended(tiny.pattern);
+        }
         case Range::Within:
             break;
     }
@@ -303,8 +328,11 @@ std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding)
     const MpfrResult r = RoundWithMpfr(
         value.text, TExtended::kPrecision, 3 - TExtended::kBias - TExtended::kPrecision,
         TExtended::kBias + 1, MagnitudeMode(rounding, value.negative), true);
-    if (r.overflow)
+    if (r.overflow) {
+        flags = kBeyondExtendedFlags;
         return std::nullopt;
+    }
+    flags = detail::RoundingFlags(r.inexact, r.tiny);
     if (r.low == 0)
         return result;  // below the range, rounded to zero
     // r.low has 64 bits with its top bit set: the value is r.low * 2^exponent.
@@ -319,14 +347,29 @@ std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding)
     return result;
 }
 
-// The first rounding, text to extended, for a finite text; empty when the
-// value is beyond the extended range.
-std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding) {
+// Whether the quick first rounding's flags are its inexact one alone: its
+// results are normal, and only the smallest normal value, inexact, may come
+// from a tiny value (see TFlag), which the exact path decides.
+bool QuickFlagsSuffice(const TBinary& value, bool inexact) {
+    constexpr TBinary kSmallestNormal{false, std::uint64_t{1} << 63,
+                                      1 - TExtended::kBias - TExtended::kFractionBits, false};
+    return !inexact || value.exponent != kSmallestNormal.exponent ||
+           value.significand != kSmallestNormal.significand;
+}
+
+// The first rounding, text to extended, for a finite text, and the flags it
+// raises; empty when the value is beyond the extended range.
+std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding, TFlags& flags) {
     if (scan.kind == TKind::Decimal) {
-        if (const std::optional<TExtended> fast = ConvertShort(scan, rounding))
-            return fast;
+        if (const std::optional<TExtended> fast = ConvertShort(scan, rounding)) {
+            const bool inexact =
+                !detail::ShortDecimalIsExact(scan.leading, scan.scale + scan.zerosPast);
+            flags = inexact ? TFlags{flInexact} : 0;
+            if (QuickFlagsSuffice(detail::BinaryOf(*fast), inexact))
+                return fast;
+        }
     }
-    return ExtendedOf(ExactOf(scan), rounding);
+    return ExtendedOf(ExactOf(scan), rounding, flags);
 }
 
 // An exact value rounded once, straight to the format.
@@ -354,13 +397,14 @@ TRounded RoundStraight(const ExactValue& value, TFloatFormat format, TRounding r
             detail::PackExact(
                 format,
                 {.negative = value.negative, .high = r.high, .low = r.low, .exponent = r.exponent}),
-            false};
+            false, detail::RoundingFlags(r.inexact, r.tiny)};
     }
     if (format == ffExtended) {
-        const std::optional<TExtended> extended = ExtendedOf(value, rounding);
+        TFlags flags = 0;
+        const std::optional<TExtended> extended = ExtendedOf(value, rounding, flags);
         if (!extended)
             return detail::MaskedOverflow(format, value.negative, rounding);
-        return {ToPattern(*extended), false};
+        return {ToPattern(*extended), false, flags};
     }
     // Narrower formats: MPFR truncates to 64 bits with no limit on the
     // exponent that matters here, and says whether anything was cut; that
@@ -383,10 +427,11 @@ TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
             return detail::RoundToFormat(*truncated, format, rounding);
     }
     if (format == ffExtended) {
-        const std::optional<TExtended> extended = ToExtended(scan, rounding);
+        TFlags flags = 0;
+        const std::optional<TExtended> extended = ToExtended(scan, rounding, flags);
         if (!extended)
             return detail::MaskedOverflow(format, scan.negative, rounding);
-        return {ToPattern(*extended), false};
+        return {ToPattern(*extended), false, flags};
     }
     return RoundStraight(ExactOf(scan), format, rounding);
 }
@@ -414,6 +459,28 @@ bool IsHalfway(const TExtended& value, TFloatFormat format) {
     return rest == std::uint64_t{1} << (shift - 1);
 }
 
+// The flags of the second step: those of narrowing the intermediate, or,
+// beyond the extended range, what the x87 holds then: its masked response
+// (an infinity, or the largest finite value toward zero).
+TFlags SecondStepFlags(const std::optional<TExtended>& intermediate, bool negative,
+                       TFloatFormat format, TRounding rounding) {
+    const TExtended held =
+        intermediate ? *intermediate
+                     : ToExtended(detail::MaskedOverflow(ffExtended, negative, rounding).pattern);
+    return detail::Narrow(held, format, rounding).flags;
+}
+
+// The flags of the direct rounding where it gives the x87 way's result: it
+// is inexact where either step is, beyond the format where the second is,
+// and tiny where the second step is or, exact, gives a subnormal or zero.
+TFlags DirectFlagsOfTheSameResult(TFlags first, const TRounded& second) {
+    const bool inexact = ((first | second.flags) & flInexact) != 0;
+    const bool secondTiny =
+        (second.flags & flUnderflow) != 0 ||
+        ((second.flags & flInexact) == 0 && second.pattern.biasedExponent() == 0);
+    return second.flags | detail::RoundingFlags(inexact, secondTiny);
+}
+
 // The exact decimal of a finite text, where it has one (see TConversion).
 void ReadExactDecimal(const TScan& scan, TConversion& c) {
     if (scan.kind == TKind::Decimal) {
@@ -437,6 +504,16 @@ void SetBreak(std::string_view text, TConversion& c) {
     }
 }
 
+// Rounded once, the x87 way beside it, for comparison: its intermediate and
+// the flags of its two steps.
+void SetX87WayBeside(const TScan& scan, TConversion& c) {
+    const TRounding rounding = c.options.rounding;
+    const std::optional<TExtended> intermediate = ToExtended(scan, rounding, c.extendedFlags);
+    if (intermediate)
+        c.intermediate = *intermediate;
+    c.formatFlags = SecondStepFlags(intermediate, scan.negative, c.format, rounding);
+}
+
 // The one way from a scanned text to its conversion: the x87 intermediate,
 // the stored pattern, the direct rounding and the failure, of which `parts`
 // says what the caller needs. Every entry (Convert, FromChars, and through
@@ -458,8 +535,9 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
         c.intermediate =
             ToExtended(scan.kind == TKind::NaN ? detail::QuietNaN(ffExtended, scan.negative)
                                                : detail::Infinity(ffExtended, scan.negative));
-        c.stored = detail::Narrow(c.intermediate, format, rounding).pattern;
-        c.direct = c.stored;
+        const TRounded stored = detail::Narrow(c.intermediate, format, rounding);
+        c.stored = c.direct = stored.pattern;
+        c.formatFlags = c.directFlags = stored.flags;
         return c;
     }
     const bool all = parts == ptAll;
@@ -471,15 +549,13 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
         const TRounded direct = Direct(scan, format, rounding);
         c.stored = c.direct = direct.pattern;
         c.directOverflows = direct.overflow;
+        c.directFlags = direct.flags;
         c.failure = direct.overflow ? fkOverflow : fkNone;
-        if (all) {
-            // The x87 intermediate beside it, for comparison.
-            if (const std::optional<TExtended> intermediate = ToExtended(scan, rounding))
-                c.intermediate = *intermediate;
-        }
+        if (all)
+            SetX87WayBeside(scan, c);
         return c;
     }
-    const std::optional<TExtended> intermediate = ToExtended(scan, rounding);
+    const std::optional<TExtended> intermediate = ToExtended(scan, rounding, c.extendedFlags);
     // Beyond the extended range nothing is stored: the masked response stands
     // for it, as for an overflow of the format.
     const TRounded stored = intermediate ? detail::Narrow(*intermediate, format, rounding)
@@ -487,19 +563,29 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
     if (intermediate)
         c.intermediate = *intermediate;
     c.stored = stored.pattern;
+    c.formatFlags = intermediate ? stored.flags
+                                 : SecondStepFlags(intermediate, scan.negative, format, rounding);
     c.failure = !intermediate ? fkBeyondExtended : stored.overflow ? fkOverflow : fkNone;
     // Only a midpoint to nearest, binary128's wider significand, and a value
     // beyond the extended range can make the straight rounding differ from
-    // the x87 way.
+    // the x87 way; and to nearest, an inexact result at the smallest normal
+    // value or below can differ in its tininess alone (the first rounding
+    // may land on a midpoint of the finer grid that tininess looks at).
     const bool wider = FormatLayout(format).precision() > TExtended::kPrecision;
-    if (all &&
-        (!intermediate || wider || (rounding == rdNearest && IsHalfway(*intermediate, format)))) {
+    const bool tinyNearest = rounding == rdNearest && (stored.flags & flInexact) != 0 &&
+                             stored.pattern.biasedExponent() <= 1;
+    if (all && (!intermediate || wider || tinyNearest ||
+                (rounding == rdNearest && IsHalfway(*intermediate, format)))) {
         const TRounded direct = Direct(scan, format, rounding);
         c.direct = direct.pattern;
         c.directOverflows = direct.overflow;
+        c.directFlags = direct.flags;
     } else {
         c.direct = c.stored;
         c.directOverflows = stored.overflow;
+        // The same result, rounded once: inexact where either step was, and
+        // tiny or beyond the format as the stored result is.
+        c.directFlags = DirectFlagsOfTheSameResult(c.extendedFlags, stored);
     }
     return c;
 }
@@ -518,8 +604,17 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
         options.path, plain.negative, plain.digits, plain.exponent10, options.rounding);
     if (!value)
         return std::nullopt;
+    // The x87 way's first rounding is exact or not as the decimal fits 64
+    // bits; rounding once, the truncation's rest tells it to RoundToFormat.
+    TFlags flags = 0;
+    if (options.path == paX87) {
+        const bool inexact = !detail::ShortDecimalIsExact(plain.digits, plain.exponent10);
+        if (!QuickFlagsSuffice(*value, inexact))
+            return std::nullopt;
+        flags = inexact ? TFlags{flInexact} : 0;
+    }
     const TRounded rounded = detail::RoundToFormat(*value, format, options.rounding);
-    TFromCharsResult result{plain.end, std::errc(), fkNone, rounded.pattern};
+    TFromCharsResult result{plain.end, std::errc(), fkNone, rounded.pattern, flags | rounded.flags};
     if (rounded.overflow) {
         result.ec = std::errc::result_out_of_range;
         result.failure = fkOverflow;
@@ -547,10 +642,24 @@ std::optional<TConversion> QuickConvert(std::string_view text, TFloatFormat form
     c.failure = quick->failure;
     c.stored = c.direct = quick->pattern;
     c.directOverflows = quick->failure == fkOverflow;
+    // The stored path's flags (see ptStoredOnly), both steps' together.
+    (options.path == paDirect ? c.directFlags : c.formatFlags) = quick->flags;
     return c;
 }
 
 }  // namespace
+
+std::string FlagNames(TFlags flags, std::string_view separator) {
+    std::string names;
+    for (const TFlagName& row : FlagTable) {
+        if ((flags & row.flag) == 0)
+            continue;
+        if (!names.empty())
+            names += separator;
+        names += row.name;
+    }
+    return names;
+}
 
 const char* FailureKindName(TFailure failure) {
     switch (failure) {
@@ -610,7 +719,7 @@ TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat for
     const std::string_view text(first, static_cast<std::size_t>(last - first));
     const TScan scan = detail::ScanPrefix(text, options);
     const TConversion c = ConvertScanned(scan, text, format, options, ptStoredOnly);
-    TFromCharsResult result{first + scan.end, std::errc(), c.failure, c.stored};
+    TFromCharsResult result{first + scan.end, std::errc(), c.failure, c.stored, c.flags()};
     if (c.failure == fkNotANumber) {
         result.ptr = first;
         result.ec = std::errc::invalid_argument;

@@ -132,52 +132,105 @@ inline TExtended Extended(const std::string& text, TRounding rounding = rdNeares
     return ToExtended(PatternOf(value, ffExtended));
 }
 
+// Whether the machine's flags can be read: fetestexcept has the four.
+#if defined(FE_INVALID) && defined(FE_OVERFLOW) && defined(FE_UNDERFLOW) && defined(FE_INEXACT)
+inline constexpr bool kHasFlags = true;
+#else
+inline constexpr bool kHasFlags = false;
+#endif
+
+// The exception flags raised since the last feclearexcept, as the engine's.
+inline TFlags RaisedFlags() {
+    TFlags flags = 0;
+#if defined(FE_INVALID) && defined(FE_OVERFLOW) && defined(FE_UNDERFLOW) && defined(FE_INEXACT)
+    const int raised = std::fetestexcept(FE_INVALID | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT);
+    flags |= (raised & FE_INVALID) != 0 ? TFlags{flInvalid} : 0;
+    flags |= (raised & FE_OVERFLOW) != 0 ? TFlags{flOverflow} : 0;
+    flags |= (raised & FE_UNDERFLOW) != 0 ? TFlags{flUnderflow} : 0;
+    flags |= (raised & FE_INEXACT) != 0 ? TFlags{flInexact} : 0;
+#endif
+    return flags;
+}
+
+// A long double as the bits of the extended format, and back.
+inline TExtended ExtendedOf(long double value) {
+    return ToExtended(PatternOf(value, ffExtended));
+}
+inline long double LongDoubleOf(const TExtended& value) {
+    const TStoredBytes bytes = ToPattern(value).bytes();
+    long double result = 0;
+    std::memcpy(&result, bytes.data(), std::min(sizeof result, bytes.size()));
+    return result;
+}
+
+// An extended value cast to the format by the machine in the direction
+// (FST to memory on the x87 for float and double), with the flags the cast
+// raises; the operand is volatile, so that the cast happens then.
+struct Narrowed {
+    TPattern pattern;
+    TFlags flags = 0;
+};
+
+inline Narrowed Narrow(long double value, TFloatFormat format, TRounding rounding = rdNearest) {
+    return InMode(rounding, [&] {
+        volatile long double operand = value;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        Narrowed result;
+        switch (format) {
+            case ffSingle:
+                result.pattern = PatternOf(static_cast<float>(operand), format);
+                break;
+            case ffDouble:
+                result.pattern = PatternOf(static_cast<double>(operand), format);
+                break;
+            case ffExtended:
+                result.pattern = PatternOf(static_cast<long double>(operand), format);
+                break;
+#if defined(__FLT16_MAX__)
+            case ffHalf:
+                result.pattern = PatternOf(static_cast<_Float16>(operand), format);
+                break;
+#endif
+#if defined(__SIZEOF_FLOAT128__)
+            case ffBinary128:
+                result.pattern = PatternOf(static_cast<__float128>(operand), format);
+                break;
+#endif
+            default:
+                throw std::invalid_argument("no native type for the format");
+        }
+        result.flags = RaisedFlags();
+        return result;
+    });
+}
+
 // What the x87 does with a text in the common shape (see InCommonShape):
 // strtold in the direction, then the cast to the format, which raises the
 // overflow flag where the x87 would fault.
 struct Result {
     TFailure failure = fkNone;  // fkNone, fkBeyondExtended or fkOverflow
     TPattern pattern;           // the masked result, also on overflow
+    TFlags flags = 0;           // the cast's flags: the second step's
 };
 
 inline Result Convert(const std::string& text, TFloatFormat format,
                       TRounding rounding = rdNearest) {
-    return InMode(rounding, [&] {
+    bool outOfRange = false;
+    const long double extended = InMode(rounding, [&] {
         errno = 0;
-        const long double extended = std::strtold(Trimmed(text).c_str(), nullptr);
-        if (errno == ERANGE && (std::isinf(extended) || std::fabs(extended) > 1))
-            return Result{fkBeyondExtended, TPattern(format)};
-        std::feclearexcept(FE_ALL_EXCEPT);
-        Result result;
-        switch (format) {
-            case ffSingle:
-                result.pattern = PatternOf(static_cast<float>(extended), format);
-                break;
-            case ffDouble:
-                result.pattern = PatternOf(static_cast<double>(extended), format);
-                break;
-            case ffExtended:
-                result.pattern = PatternOf(extended, format);
-                break;
-#if defined(__FLT16_MAX__)
-            case ffHalf:
-                result.pattern = PatternOf(static_cast<_Float16>(extended), format);
-                break;
-#endif
-#if defined(__SIZEOF_FLOAT128__)
-            case ffBinary128:
-                result.pattern = PatternOf(static_cast<__float128>(extended), format);
-                break;
-#endif
-            default:
-                throw std::invalid_argument("no native type for the format");
-        }
-#if defined(FE_OVERFLOW)  // machines without floating-point flags skip these checks
-        if (std::fetestexcept(FE_OVERFLOW))
-            result.failure = fkOverflow;
-#endif
-        return result;
+        const long double value = std::strtold(Trimmed(text).c_str(), nullptr);
+        outOfRange = errno == ERANGE;
+        return value;
     });
+    const bool beyond = outOfRange && (std::isinf(extended) || std::fabs(extended) > 1);
+    // Beyond the extended range, the second step narrows what strtold gives:
+    // an infinity, or the largest finite value toward zero.
+    const Narrowed narrowed = Narrow(extended, format, rounding);
+    if (beyond)
+        return Result{fkBeyondExtended, TPattern(format), narrowed.flags};
+    // Machines without floating-point flags skip the overflow checks.
+    const bool overflow = (narrowed.flags & flOverflow) != 0;
+    return Result{overflow ? fkOverflow : fkNone, narrowed.pattern, narrowed.flags};
 }
 
 // The text rounded once, straight to the format, by glibc: strtof, strtod

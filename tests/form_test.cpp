@@ -319,8 +319,25 @@ TEST(Form, ToolTips) {
               "digits)\u20265625e-1\n"
               "error (entered\xC2\xA0minus\xC2\xA0stored): -0.000000001490116119384765625 "
               "=\xC2\xA0-0.2\xC2\xA0ulp\n"
-              "next single down: 0.099999994, up: 0.10000001");
+              "next single down: 0.099999994, up: 0.10000001\n"
+              "x87 flags: inexact");
     EXPECT_EQ(started.form.toolTip(exponent), "E = 123, bias 127: 2^(123-127) = 2^-4");
+    // Tiny and inexact: the flags, and what underflow means. Tiny but exact
+    // (the smallest subnormal, 2^-149, as its exact decimal) raises nothing.
+    started.Go("1e-40");
+    EXPECT_NE(started.form.toolTip(bin).find(
+                  "x87 flags: underflow, inexact\n"
+                  "underflow: the value is tiny "
+                  "(below\xC2\xA0the\xC2\xA0smallest\xC2\xA0normal\xC2\xA0single) "
+                  "and single\n"
+                  "    cannot hold it exactly"),
+              std::string::npos)
+        << started.form.toolTip(bin);
+    started.Go(
+        "1.40129846432481707092372958328991613128026194187651577175706828388979108268586"
+        "060148663818836212158203125e-45");
+    EXPECT_NE(started.form.toolTip(bin).find("x87 flags: none"), std::string::npos);
+    EXPECT_EQ(started.form.toolTip(bin).find("underflow"), std::string::npos);
     started.Go("3.4028236e38");
     EXPECT_EQ(started.form.toolTip(bin),
               "Beyond the largest single: rounded to the 80-bit intermediate, it is at\n"

@@ -116,13 +116,15 @@ void WindowExtrasTest::toolTip_data() {
            "x87 intermediate: 0x3FFBCCCCCCCCCCCCCCCD\n"
            "    = 1.000000000000000000013552527156068805425\u2026(23 more digits)\u20265625e-1\n"
            "error (entered minus stored): -0.000000001490116119384765625 = -0.2 ulp\n"
-           "next single down: 0.099999994, up: 0.10000001";
+           "next single down: 0.099999994, up: 0.10000001\n"
+           "x87 flags: inexact";
     QTest::newRow("negative zero") << "-0" << false << "1" + QString(63, '0')
         << "0x8000000000000000, negative zero\n"
            "stored value: -0\n"
            "x87 intermediate: 0x80000000000000000000 = -0\n"
            "error (entered minus stored): 0 = 0 ulp\n"
-           "next double down: -5e-324, up: 5e-324";
+           "next double down: -5e-324, up: 5e-324\n"
+           "x87 flags: none";
     QTest::newRow("smallest subnormal") << "4.9e-324" << false << QString(63, '0') + "1"
         << "0x0000000000000001, subnormal\n"
            "stored value:\n"
@@ -132,7 +134,10 @@ void WindowExtrasTest::toolTip_data() {
            "error (entered minus stored):\n"
            "    -4.065645841246544176568792868221372365059\u2026(705 more digits)\u20265625e-326\n"
            "    = -0.008229 ulp\n"
-           "next double down: 0, up: 1e-323";
+           "next double down: 0, up: 1e-323\n"
+           "x87 flags: underflow, inexact\n"
+           "underflow: the value is tiny (below the smallest normal double) and double\n"
+           "    cannot hold it exactly";
     QTest::newRow("double rounding") << "16777217.0000000000001" << true << "01001011100000000000000000000000"
         << "0x4B800000, normal\n"
            "stored value: 16777216\n"
@@ -140,7 +145,8 @@ void WindowExtrasTest::toolTip_data() {
            "error (entered minus stored): 1.0000000000001 = 0.50000000000005 ulp\n"
            "next single down: 16777215, up: 16777218\n"
            "rounded straight to single: 0x4B800001 = 16777218\n"
-           "the extended intermediate rounded it the other way";
+           "the extended intermediate rounded it the other way\n"
+           "x87 flags: inexact";
     QTest::newRow("not a number") << "1x" << true << error << "Not a number from character 2 on ('x')";
     QTest::newRow("empty") << "" << true << error << "Not a number: the entry is empty";
     QTest::newRow("beyond single") << "3.4028236e38" << true << error
@@ -182,14 +188,16 @@ void WindowExtrasTest::toolTipOfPatternsTheX87NeverWrites_data() {
            "stored value: 0.5\n"
            "canonical pattern: 0x3FFE8000000000000000\n"
            "x87 intermediate: 0x3FFF4000000000000000 = 0.5\n"
-           "next extended down: 0.49999999999999999997, up: 0.50000000000000000005";
+           "next extended down: 0.49999999999999999997, up: 0.50000000000000000005\n"
+           "x87 flags: none";
     QTest::newRow("unnormal zero") << quint64{0} << quint64{0x3FFF}
         << "0x3FFF0000000000000000, unnormal (invalid)\n"
            "the x87 takes this pattern as an invalid operand\n"
            "stored value: 0\n"
            "canonical pattern: 0x00000000000000000000\n"
            "x87 intermediate: 0x3FFF0000000000000000 = 0\n"
-           "next extended down: -4e-4951, up: 4e-4951";
+           "next extended down: -4e-4951, up: 4e-4951\n"
+           "x87 flags: none";
     QTest::newRow("pseudo-denormal") << quint64{0x8000000000000000} << quint64{0}
         << "0x00008000000000000000, pseudo-denormal\n"
            "stored value:\n"
@@ -198,17 +206,20 @@ void WindowExtrasTest::toolTipOfPatternsTheX87NeverWrites_data() {
            "x87 intermediate: 0x00008000000000000000\n"
            "    = 3.362103143112093506262677817321752602598\u2026(11407 more digits)\u20265625e-4932\n"
            "next extended down: 3.362103143112093506e-4932, up:\n"
-           "    3.3621031431120935066e-4932";
+           "    3.3621031431120935066e-4932\n"
+           "x87 flags: none";
     QTest::newRow("pseudo-NaN") << quint64{0x4000000000000000} << quint64{0x7FFF}
         << "0x7FFF4000000000000000, pseudo-NaN (invalid)\n"
            "the x87 takes this pattern as an invalid operand\n"
            "stored value: nan\n"
-           "x87 intermediate: 0x7FFF4000000000000000 = nan";
+           "x87 intermediate: 0x7FFF4000000000000000 = nan\n"
+           "x87 flags: none";
     QTest::newRow("pseudo-infinity") << quint64{0} << quint64{0xFFFF}
         << "0xFFFF0000000000000000, pseudo-infinity (invalid)\n"
            "the x87 takes this pattern as an invalid operand\n"
            "stored value: nan\n"
-           "x87 intermediate: 0xFFFF0000000000000000 = nan";
+           "x87 intermediate: 0xFFFF0000000000000000 = nan\n"
+           "x87 flags: none";
     // clang-format on
 }
 

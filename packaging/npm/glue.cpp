@@ -36,12 +36,14 @@ std::string RoundingNames() {
     return names;
 }
 
-// The record's fields: the command line's default ones, and the canonical
-// pattern, which tells the value of an extended pattern the x87 never writes.
+// The record's fields: the command line's default ones, the canonical
+// pattern, which tells the value of an extended pattern the x87 never writes,
+// and the x87 exception flags of each step.
 const std::vector<floatformats_cli::Field>& RecordFields() {
     static const std::vector<floatformats_cli::Field> fields = [] {
         std::vector<floatformats_cli::Field> f = floatformats_cli::DefaultFields();
         f.push_back(floatformats_cli::Field::Canonical);
+        f.push_back(floatformats_cli::Field::Flags);
         return f;
     }();
     return fields;

@@ -12,6 +12,22 @@ export interface DirectRounding {
   overflow: boolean;
 }
 
+/** An x87 exception flag, as the status word names them. */
+export type FlagName = 'invalid' | 'overflow' | 'underflow' | 'inexact';
+
+/**
+ * The x87 exception flags each rounding raises, every exception masked, in
+ * the order invalid, overflow, underflow, inexact: the text to extended, that
+ * to the format, and the text rounded once, straight to the format.
+ * Underflow is tiny (after rounding, as the x87 detects it) and inexact;
+ * overflow comes with inexact.
+ */
+export interface Flags {
+  extended: FlagName[];
+  format: FlagName[];
+  direct: FlagName[];
+}
+
 export interface StoredRecord {
   input: string;
   format: FormatName;
@@ -38,6 +54,8 @@ export interface StoredRecord {
   /** NaN only: the payload below the quiet bit, as "0x...". */
   payload: string | null;
   direct: DirectRounding | null;
+  /** null for a decoded pattern, which no rounding made. */
+  flags: Flags | null;
   failure: null;
 }
 
@@ -46,6 +64,8 @@ export interface FailedRecord {
   /** null for a pattern decoded without a format whose width names none. */
   format: FormatName | null;
   ok: false;
+  /** "overflow" and "beyond extended" only: the flags of the roundings. */
+  flags: Flags | null;
   failure: {
     /** "not a number", "exponent too large", "beyond extended", "overflow" or "bad pattern" */
     kind: string;

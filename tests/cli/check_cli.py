@@ -382,6 +382,56 @@ def check_fields():
           "fields of infinities, NaNs, zeros and underflow")
 
 
+SMALLEST_SINGLE_SUBNORMAL = ("1.40129846432481707092372958328991613128026194187651577175706828388"
+                             "979108268586060148663818836212158203125e-45")
+# (arguments, the text field, the JSON field) of the x87 exception flags: none
+# for exact values (also tiny ones), inexact, underflow where tiny and
+# inexact, overflow with inexact, and beyond the extended range, where the
+# second step narrows an infinity (nothing) or, toward zero, the largest
+# extended value (an overflow again).
+FLAG_ROWS = [
+    (["0.5"], "", ([], [], [])),
+    (["0.1"], "inexact", (["inexact"], ["inexact"], ["inexact"])),
+    (["1e-40"], "underflow,inexact", (["inexact"], ["underflow", "inexact"],
+                                      ["underflow", "inexact"])),
+    ([SMALLEST_SINGLE_SUBNORMAL], "", ([], [], [])),
+    (["--double", "1e-320"], "underflow,inexact", (["inexact"], ["underflow", "inexact"],
+                                                   ["underflow", "inexact"])),
+    (["--extended", "1e-4940"], "underflow,inexact", (["underflow", "inexact"], [],
+                                                      ["underflow", "inexact"])),
+    (["3.5e38"], "overflow,inexact",
+     (["inexact"], ["overflow", "inexact"], ["overflow", "inexact"])),
+    (["--rounding", "zero", "--half", "65536"], "overflow,inexact",
+     ([], ["overflow", "inexact"], ["overflow", "inexact"])),
+    (["1e4950"], "overflow,inexact", (["overflow", "inexact"], [], ["overflow", "inexact"])),
+    (["--rounding", "zero", "1e4950"], "overflow,inexact",
+     (["overflow", "inexact"], ["overflow", "inexact"], ["overflow", "inexact"])),
+    (["--path", "direct", "1e-40"], "underflow,inexact",
+     (["inexact"], ["underflow", "inexact"], ["underflow", "inexact"])),
+    (["--syntax", "c", "-inf"], "", ([], [], [])),
+    (["--syntax", "c", "nan"], "", ([], [], [])),
+    (["--e4m3", "--syntax", "c", "inf"], "invalid", ([], ["invalid"], ["invalid"])),
+]
+
+
+def check_flags():
+    for args, text, (extended, format_, direct) in FLAG_ROWS:
+        status, out, _ = run(["--fields", "flags"] + args)
+        status_json, out_json, _ = run(["--json", "--fields", "flags"] + args)
+        records = json_lines(out_json)
+        expected = {"extended": extended, "format": format_, "direct": direct}
+        check(out == text + "\n" and len(records) == 1 and records[0]["flags"] == expected,
+              "flags of %s: %r, %s" % (args, out, records[0]["flags"] if records else None))
+    status, out, _ = run(["--json", "--fields", "flags", "x", "1e5000"])
+    check([r["flags"] for r in json_lines(out)] == [None, None],
+          "no flags for a text that is not a number")
+    status, out, _ = run(["--decode", "--fields", "hex,flags", "0x3F800000"])
+    check(out == "hex:         0x3F800000\n\n", "no flags for a decoded pattern")
+    status, out, _ = run(["--fields", "hex,flags", "1e-40"])
+    check(out == "hex:         0x000116C2\nflags:       underflow,inexact\n\n",
+          "flags beside other fields in a text record")
+
+
 # The formats as an independent model: total bits, exponent bits, fraction
 # bits, whether the integer bit is stored, and the largest finite value.
 MODEL_FORMATS = {
@@ -688,6 +738,13 @@ def check_schema_of_every_record():
         ("not a number without its position",
          dict(bad, failure=dict(bad["failure"], position=None))),
         ("no format for a text", dict(bad, format=None)),
+        ("flags out of order",
+         dict(good, flags={"extended": ["inexact", "underflow"], "format": [], "direct": []})),
+        ("a flag of no name", dict(good, flags={"extended": ["denormal"], "format": [],
+                                                "direct": []})),
+        ("flags without the direct rounding's", dict(good, flags={"extended": [], "format": []})),
+        ("flags of a text that is not a number",
+         dict(bad, flags={"extended": [], "format": [], "direct": []})),
     ]
     accepted = [what for what, record in refused if validator.is_valid(record)]
     check(validator.is_valid(good) and validator.is_valid(bad) and not accepted,
@@ -792,6 +849,7 @@ check_conversions()
 check_text_output()
 check_blank_lines_and_tabs()
 check_fields()
+check_flags()
 check_every_format_and_direction()
 check_decode_width()
 check_bad_pattern_formats()

@@ -62,6 +62,14 @@ const RESULTS = [
   ['decode', ['0x0000803F', undefined, { byteOrder: 'little' }], 'value', '1'],
   ['decode', ['0x3FFF8000000000000000', 'extended'], 'canonical', '0x3FFF8000000000000000'],
   ['convert', ['0.1'], 'canonical', '0x3DCCCCCD'],
+  // The x87 exception flags of each step: none where exact, underflow where
+  // tiny and inexact; a decoded pattern has none.
+  ['convert', ['0.5'], 'flags', { extended: [], format: [], direct: [] }],
+  ['convert', ['1e-40'], 'flags',
+    { extended: ['inexact'], format: ['underflow', 'inexact'], direct: ['underflow', 'inexact'] }],
+  ['convert', ['inf', 'E4M3', { syntax: 'c' }], 'flags',
+    { extended: [], format: ['invalid'], direct: ['invalid'] }],
+  ['decode', ['0x3F800000'], 'flags', null],
   // Extended patterns the x87 never writes: the value the fields give, and
   // the pattern of that value; a pseudo-NaN or pseudo-infinity has none.
   ['decode', ['0x3FFF4000000000000000', 'extended'], 'value', '0.5'],
@@ -142,7 +150,7 @@ test('text that is not UTF-8-clean or very long converts like any other', async 
 // The records carry the command line's default fields and canonical, value
 // for value.
 const RECORD_FIELDS = 'input,format,bits,sign,exponent,coefficient,hex,class,payload,value,direct,'
-  + 'canonical';
+  + 'canonical,flags';
 const SAME_INPUTS = {
   convert: ['0.1', '-2.5e3', '1e39', '1x', '3.4028235677973366e38', '4.9e-324',
             '2.4703282292062328e-324', '9007199254740993', '18446744073709551617.0001',

@@ -109,6 +109,22 @@ bool IsInvalidOperand(const TPattern& pattern) {
     return c == vcUnnormal || c == vcPseudoInfinity || c == vcPseudoNaN;
 }
 
+// The x87 exception flags of both steps, and, where a step underflowed,
+// what that means: the surprise is a value stored inexactly because it is
+// tiny.
+void AddFlags(const TConversion& conversion, const std::string& name,
+              std::vector<std::string>& lines) {
+    const std::string flags = FlagNames(conversion.flags(), ", ");
+    lines.push_back("x87 flags: " + (flags.empty() ? std::string("none") : flags));
+    const auto underflow = [&lines](TFlags step, const std::string& format) {
+        if ((step & flUnderflow) != 0)
+            lines.push_back("underflow: the value is tiny (below the smallest normal " + format +
+                            ") and " + format + " cannot hold it exactly");
+    };
+    underflow(conversion.extendedFlags, "extended");
+    underflow(conversion.formatFlags, name);
+}
+
 }  // namespace
 
 TResultToolTips SuccessToolTips(const TConversion& conversion) {
@@ -143,6 +159,7 @@ TResultToolTips SuccessToolTips(const TConversion& conversion) {
         lines.push_back("rounded straight to " + name + ": " + direct);
         lines.emplace_back("the extended intermediate rounded it the other way");
     }
+    AddFlags(conversion, name, lines);
     return {Lines(lines), Wrapped(ExponentMeaning(stored)), Lines(CoefficientMeaning(stored))};
 }
 

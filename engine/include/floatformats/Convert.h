@@ -14,6 +14,7 @@
 //
 //   ff::TConversion c = ff::Convert("0.1", ff::ffDouble);      // everything about one text
 //   c.intermediate, c.stored, c.direct, c.failure, c.position
+//   c.flags() & ff::flUnderflow                                // x87 exception flags
 //   ff::FailureReason(c)                                       // why it failed (Explain.h)
 //
 // Every format goes the x87 way: the text is rounded to the 80-bit extended
@@ -67,6 +68,7 @@
 // never by these.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <string>
@@ -140,6 +142,44 @@ bool FormatByName(std::string_view name, TFloatFormat& format);
 // "zero", "down", "up"); false when no direction has it.
 bool RoundingByName(std::string_view name, TRounding& rounding);
 
+// The exception flags of the x87 status word, as a rounding raises them with
+// every exception masked (the default): a set of these bits, which are the
+// status word's own, and 0 for none.
+//   flInvalid    a signalling NaN, or an encoding the x87 does not take
+//                (pseudo-NaN, pseudo-infinity, unnormal), narrowed from
+//                extended; and an infinity narrowed to a format without
+//                one. A text never raises it: every NaN it reads is quiet.
+//   flOverflow   the result is beyond the largest finite value (see above);
+//                the masked response is inexact, so flInexact comes with it.
+//   flUnderflow  the result is tiny and inexact. Tiny as the x87 detects it,
+//                after rounding: the value rounded to the format's precision
+//                with no limit on the exponent is below the smallest normal
+//                value. A tiny result that is exact raises nothing.
+//   flInexact    the result is not the value (precision, PE).
+enum TFlag : unsigned {
+    flInvalid = 0x01,
+    flOverflow = 0x08,
+    flUnderflow = 0x10,
+    flInexact = 0x20,
+};
+using TFlags = unsigned;
+
+// The flags as they are named, in this order.
+struct TFlagName {
+    TFlag flag;
+    const char* name;  // "invalid", "overflow", "underflow", "inexact"
+};
+inline constexpr std::array<TFlagName, 4> FlagTable{{
+    {flInvalid, "invalid"},
+    {flOverflow, "overflow"},
+    {flUnderflow, "underflow"},
+    {flInexact, "inexact"},
+}};
+
+// The names of the flags set, in FlagTable's order, joined by separator:
+// "overflow,inexact" with ","; "" for none.
+std::string FlagNames(TFlags flags, std::string_view separator = ",");
+
 // What stands where a text stops being a number.
 enum TBreak {
     bkCharacter,  // a character that cannot continue it ("1x": the 'x')
@@ -188,7 +228,20 @@ struct TConversion {
     TPattern direct;
     bool directOverflows = false;
 
+    // The flags each rounding raises (see TFlag): the first step (text to
+    // extended; overflow where the value is beyond the extended range), the
+    // second (that extended value to the format), and the direct rounding.
+    // With ptStoredOnly, only flags() holds: the stored path's flags, the
+    // two steps' possibly together in formatFlags.
+    TFlags extendedFlags = 0;
+    TFlags formatFlags = 0;
+    TFlags directFlags = 0;
+
     bool ok() const { return failure == fkNone; }
+    // The flags of the path that gave stored: both steps with paX87.
+    TFlags flags() const {
+        return options.path == paDirect ? directFlags : extendedFlags | formatFlags;
+    }
     // Whether the x87 way and the straight rounding give different results.
     bool roundedDifferently() const {
         const bool overflows = failure == fkOverflow || failure == fkBeyondExtended;
@@ -208,6 +261,8 @@ struct TFromCharsResult {
     TFailure failure;
     // The stored pattern; on overflow the masked response (see above).
     TPattern pattern;
+    // The flags of the path taken, as TConversion::flags() gives them.
+    TFlags flags = 0;
 };
 
 // Reads a number at the start of [first, last), in the manner of
