@@ -8,8 +8,17 @@
 //
 // Chromium's frame-rate limit is off (tests/web/browser.mjs), so that a time
 // counts the page's work up to the painted frame, not the wait for the
-// screen's next refresh. "Painted" is the first task after the frame's
-// requestAnimationFrame callbacks: the frame has been drawn by then.
+// screen's next refresh. The window is 1280 by 900 pixels, the test's desktop
+// size, where the stored pattern and the bits are in view: the result is
+// painted, not only laid out below the fold.
+//
+// "Painted" is when the frame that shows the key's result is presented: the
+// end of Chromium's own EventLatency trace event for the key, which runs from
+// the key's timestamp through the renderer's work, the compositor's raster
+// and the display's draw. The first task after the frame's
+// requestAnimationFrame callbacks, which the page itself can see, comes
+// earlier (once the main thread has handed the frame on, often before it is
+// rastered and drawn); it is shown beside as the main thread's share.
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -18,6 +27,7 @@ import { serve, launch } from '../tests/web/browser.mjs';
 const site = path.resolve(process.argv[2] ?? 'build-web/site');
 const TEXTS = Number(process.env.BENCH_TEXTS ?? 1000);
 const LOADS = 15;
+const VIEWPORT = { width: 1280, height: 900 };
 
 const FORMATS = {
   single: [-45, 38], double: [-323, 308], half: [-7, 4], bfloat16: [-40, 38],
@@ -62,6 +72,7 @@ function percentile(values, p) {
 // browser alone takes for a key.
 async function keystrokes(browser, address, bare = false) {
   const page = await browser.newPage();
+  await page.setViewport(VIEWPORT);
   await page.goto(address + (bare ? 'bare.html' : ''));
   await page.waitForSelector(bare ? '#number' : 'html[data-ready]');
   // Listeners after the page's own: the input event has been handled when
@@ -74,6 +85,9 @@ async function keystrokes(browser, address, bare = false) {
       bench.waiting = () => bench.times.length >= count && resolve();
       bench.waiting();
     });
+    // A pause after each frame, so that its raster and draw are over before
+    // the next one starts.
+    bench.settle = () => new Promise((resolve) => { setTimeout(resolve, 20); });
     window.bench = bench;
     entry.addEventListener('keydown', (event) => { bench.start = event.timeStamp; }, true);
     entry.addEventListener('input', () => {
@@ -84,7 +98,9 @@ async function keystrokes(browser, address, bare = false) {
     });
   });
   // Each text but its last character is shown first (format chosen, frame
-  // drawn); the time is that of the last key, as when typing.
+  // drawn); the time is that of the last key, as when typing. Only the keys
+  // are pressed through Chromium's input, so each makes one EventLatency.
+  await page.tracing.start({ categories: ['input'] });
   for (const { format, text } of texts()) {
     await page.evaluate(async (name, head) => {
       document.querySelector(`input[name="f"][value="${name}"]`).click();
@@ -94,14 +110,41 @@ async function keystrokes(browser, address, bare = false) {
       entry.focus();
       await new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 0)); });
       window.bench.times.pop();
+      await window.bench.settle();
     }, format, text.slice(0, -1));
     const count = (await page.evaluate(() => window.bench.times.length)) + 1;
     await page.keyboard.press(text.at(-1));
-    await page.evaluate((n) => window.bench.until(n), count);
+    await page.evaluate((n) => window.bench.until(n).then(window.bench.settle), count);
   }
-  const times = await page.evaluate(() => window.bench.times);
+  const trace = JSON.parse(new TextDecoder().decode(await page.tracing.stop()));
+  const mainThread = await page.evaluate(() => window.bench.times);
   await page.close();
-  return times;
+  const painted = keyLatencies(trace.traceEvents);
+  if (painted.length !== mainThread.length) {
+    throw new Error(`${painted.length} keys presented in the trace, ${mainThread.length} pressed`);
+  }
+  return { painted, mainThread };
+}
+
+// From each key press's EventLatency (begun at the key's timestamp, ended
+// when its frame was presented), in the order of the keys, in milliseconds.
+function keyLatencies(events) {
+  const begun = new Map();
+  const times = [];
+  const latencies = events.filter((event) => event.name === 'EventLatency').sort((a, b) => a.ts - b.ts);
+  for (const event of latencies) {
+    const id = event.id2?.local ?? event.id;
+    if (event.ph === 'b') {
+      begun.set(id, event);
+    } else if (event.ph === 'e' && begun.has(id)) {
+      const begin = begun.get(id);
+      begun.delete(id);
+      if (begin.args?.event_latency?.event_type === 'KEY_PRESSED') {
+        times.push({ begin: begin.ts, ms: (event.ts - begin.ts) / 1000 });
+      }
+    }
+  }
+  return times.sort((a, b) => a.begin - b.begin).map(({ ms }) => ms);
 }
 
 // Loads with the cache off: to the load event for the blank page, to the
@@ -146,16 +189,20 @@ const { server, url } = await serve(site, {
 });
 const chromium = await launch();
 try {
-  const times = await keystrokes(chromium.browser, url);
-  const bareTimes = await keystrokes(chromium.browser, url, true);
+  const { painted: times, mainThread } = await keystrokes(chromium.browser, url);
+  const { painted: bareTimes, mainThread: bareMainThread } = await keystrokes(chromium.browser, url, true);
   const formats = texts().map(({ format }) => format);
   const { blank, ready } = await loads(chromium.browser, url);
   const sizes = await transfer();
   const ms = (value) => `${value.toFixed(2)} ms`;
-  console.log(`Keystroke to painted result, ${times.length} texts in 8 formats:`);
+  console.log(`Keystroke to painted result (frame presented), ${times.length} texts in 8 formats, `
+    + `${VIEWPORT.width} by ${VIEWPORT.height} pixels:`);
   console.log(`  median ${ms(median(times))}, 90th percentile ${ms(percentile(times, 90))}, `
     + `slowest ${ms(Math.max(...times))}`);
-  console.log(`  a bare page with one entry, the same keys: median ${ms(median(bareTimes))}`);
+  console.log(`  a bare page with one entry, the same keys: median ${ms(median(bareTimes))}, `
+    + `90th percentile ${ms(percentile(bareTimes, 90))}`);
+  console.log(`  the main thread's share (to the first task after the frame): page ${ms(median(mainThread))}, `
+    + `bare page ${ms(median(bareMainThread))}`);
   console.log(`  median by format: ${Object.keys(FORMATS).map((name) => `${name} `
     + `${median(times.filter((_, i) => formats[i] === name)).toFixed(2)}`).join(', ')}`);
   console.log(`Load, cache off, median of ${LOADS}:`);
