@@ -110,8 +110,10 @@ std::string ExponentMeaning(const TPattern& pattern);
 // {"0.M = 0.5", "value = (-1)^S*(0.M)*2^(-126)"}.
 std::vector<std::string> CoefficientMeaning(const TPattern& pattern);
 
-// The largest finite value of the format, as the table writes it.
-const char* LargestFiniteText(TFloatFormat format);
+// The largest finite value of the format, as the table writes it; for a
+// format outside the table its exact decimal where that takes at most 17
+// characters, else its shortest decimal.
+std::string LargestFiniteText(TFloatFormat format);
 
 // Why a conversion failed, in one line for a person; "" when it did not:
 //   "not a number from character 2 on ('x')"
