@@ -234,6 +234,8 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
 }
 
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) {
+    if (negative && !FormatLayout(format).hasSign())  // no negative value: the NaN
+        return {QuietNaN(format, false), false};
     return {TowardZero(rounding, negative) ? LargestFinite(format, negative)
                                            : Infinity(format, negative),
             true};

@@ -106,7 +106,8 @@ TPattern LargestFinite(TFloatFormat format, bool negative);
 
 // The x87's masked response to overflow: an infinity of the sign (as
 // Infinity gives it), or the largest finite value where the direction rounds
-// toward zero.
+// toward zero. A format without sign (E8M0) has no negative value to
+// overflow: it gives the NaN, and no overflow.
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding);
 
 // A finite value as a significand of up to 128 bits and a power of two:
