@@ -639,10 +639,16 @@ std::string FailureReason(const TConversion& conversion) {
             return "the exponent is too large: exponents run from -4999 to 4999";
         case fkBeyondExtended:
             return "beyond the extended range, about 1.19e4932";
-        case fkOverflow:
-            // The masked response keeps the value's sign.
-            return OverflowReason(conversion.format, conversion.options.rounding,
-                                  conversion.stored.negative(), conversion.options.path);
+        case fkOverflow: {
+            // The masked response keeps the value's sign, but for the FNUZ
+            // formats' NaN, which is the sign bit alone: the intermediate has it.
+            const bool fnuzNaN =
+                conversion.stored.layout().encoding == enFnuz && conversion.stored.isNaN();
+            return OverflowReason(
+                conversion.format, conversion.options.rounding,
+                fnuzNaN ? conversion.intermediate.negative : conversion.stored.negative(),
+                conversion.options.path);
+        }
     }
     return "";
 }

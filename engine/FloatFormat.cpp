@@ -2,6 +2,7 @@
 #include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -33,12 +34,24 @@ int UsualBias(int exponentBits, TEncoding encoding) {
     return FormatShape(exponentBits, 0, encoding).bias;
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 std::string ShapeName(const TFloatFormat& f) {
     std::string name = "e" + std::to_string(f.exponentBits) + "m" + std::to_string(f.fractionBits) +
                        EncodingSuffix(f.encoding);
     if (f.unsignedNoZero)
         name += "u";
-    if (f.bias != UsualBias(f.exponentBits, f.encoding))
+    // The bias where it is not the usual one, or where the name alone is a
+    // table row's (e4m3b7, the IEEE shape, is not E4M3).
+    const bool tableName =
+        std::any_of(FormatTable.begin(), FormatTable.end(),
+                    [&](const auto& row) { return EqualsIgnoringCase(row.name, name); });
+    if (f.bias != UsualBias(f.exponentBits, f.encoding) || tableName)
         name += "b" + std::to_string(f.bias);
     return name;
 }
@@ -140,18 +153,15 @@ const TFormatLayout& detail::ShapeLayout(const TFloatFormat& f) {
 }
 
 bool FormatByName(std::string_view name, TFloatFormat& format) {
-    std::string lower(name);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const TFormatLayout& row : FormatTable) {
-        std::string rowName = row.name;
-        for (char& c : rowName)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == rowName) {
+        if (EqualsIgnoringCase(row.name, name)) {
             format = row.format;
             return true;
         }
     }
+    std::string lower(name);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ShapeByName(lower, format);
 }
 
