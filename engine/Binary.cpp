@@ -91,7 +91,7 @@ TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
 
 TPattern Infinity(TFloatFormat format, bool negative) {
     const TFormatLayout& layout = FormatLayout(format);
-    if (layout.encoding == enFinite)
+    if (layout.encoding == enFinite)  // saturates, as OCP's MX conversion clamps
         return LargestFinite(format, negative);
     if (layout.encoding != enIeee)
         return QuietNaN(format, negative);

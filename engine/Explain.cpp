@@ -396,8 +396,6 @@ std::optional<TPattern> StepMagnitude(const TPattern& pattern, bool larger) {
     } else {
         // At the bottom of a binade the step below is half as large.
         const unsigned lowest = layout.minNormalBiased();
-        if (pattern.biasedExponent() == 0 && lowest == 0 && u.low == hidden)
-            return std::nullopt;  // the smallest value of a format without zero
         const bool binadeBottom = pattern.biasedExponent() > lowest && u.high == 0 &&
                                   layout.precision() <= 64 && u.low == hidden;
         if (binadeBottom) {
@@ -431,6 +429,10 @@ bool IsZeroPattern(const TPattern& pattern) {
 std::optional<TPattern> Next(const TPattern& pattern, bool up) {
     const std::optional<TPattern> value = CanonicalPattern(pattern);
     if (!value || !value->isFinite())
+        return std::nullopt;
+    // The smallest value of a format without zero (E8M0) has none below it.
+    if (!up && !value->layout().hasSign() && value->biasedExponent() == 0 &&
+        value->coefficientLow() == 0)
         return std::nullopt;
     if (IsZeroPattern(*value))
         return detail::PackExact(

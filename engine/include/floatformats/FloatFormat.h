@@ -42,7 +42,9 @@ enum TEncoding {
     enFn,      // no infinities; the all-ones pattern (sign aside) is the NaN
     enFnuz,    // no infinities, no negative zero; the sign bit alone is the one NaN
     enFinite,  // no infinities, no NaNs: every pattern is a number (OCP's FP6 and FP4);
-               // overflow saturates to the largest value, and a NaN has no pattern
+               // overflow saturates to the largest value of the sign, as the OCP
+               // Microscaling Formats (MX) v1.0 conversion clamps to the largest
+               // normal, and a NaN has no pattern (a zero of its sign stands for it)
 };
 
 // A storage format: what the engine converts to. The window offers single
@@ -182,7 +184,8 @@ constexpr TFormatLayout LayoutOf(const TFloatFormat& f, const char* name, const 
                                  const char* largestText) {
     const auto signBits = static_cast<std::size_t>(f.unsignedNoZero ? 0 : 1);
     const auto exponentBits = static_cast<std::size_t>(f.exponentBits);
-    const auto coefBits = static_cast<std::size_t>(f.fractionBits + (f.explicitIntegerBit ? 1 : 0));
+    const std::size_t coefBits =
+        static_cast<std::size_t>(f.fractionBits) + (f.explicitIntegerBit ? 1u : 0u);
     const std::size_t bits = signBits + exponentBits + coefBits;
     return {f,
             name,
