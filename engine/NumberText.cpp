@@ -502,12 +502,14 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
         c.intermediate = *intermediate;
     c.stored = stored.pattern;
     c.failure = !intermediate ? fkBeyondExtended : stored.overflow ? fkOverflow : fkNone;
-    // Only a midpoint to nearest, binary128's wider significand, and a value
-    // beyond the extended range can make the straight rounding differ from
-    // the x87 way.
-    const bool wider = FormatLayout(format).precision() > TExtended::kPrecision;
-    if (all &&
-        (!intermediate || wider || (rounding == rdNearest && IsHalfway(*intermediate, format)))) {
+    // Only a midpoint to nearest, binary128's wider significand, a value
+    // beyond the extended range, and a format without zero (E8M0, where a
+    // value the extended format flushes to zero has a pattern) can make the
+    // straight rounding differ from the x87 way.
+    const TFormatLayout& layout = FormatLayout(format);
+    const bool wider = layout.precision() > TExtended::kPrecision;
+    if (all && (!intermediate || wider || !layout.hasSign() ||
+                (rounding == rdNearest && IsHalfway(*intermediate, format)))) {
         const TRounded direct = Direct(scan, format, rounding);
         c.direct = direct.pattern;
         c.directOverflows = direct.overflow;

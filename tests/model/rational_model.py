@@ -186,6 +186,8 @@ def expected(text, name, mode):
     ext, beyond = round_value(x, EXTENDED, mode)
     if layout.unsigned and (negative or x == 0):  # no pattern but the NaN
         return ("beyond extended" if beyond else "ok"), layout.nan(), layout.nan(), False
+    if layout.unsigned and ext == 0:  # the x87 way flushed it to zero first
+        return "ok", layout.nan(), direct, direct_overflow
     if beyond:
         return "beyond extended", masked(layout, negative, mode), direct, direct_overflow
     value, overflow = round_value(ext, layout, mode)
@@ -238,7 +240,8 @@ def texts_for(name, rng):
         mantissa = rng.randint(1, 10 ** rng.randint(1, 20))
         exp10 = rng.randint(-int(layout.bias * 0.35) - 8, int(layout.bias * 0.3) + 2)
         texts.append("%de%d" % (mantissa, exp10))
-    return [t if rng.random() < 0.5 else ("-" + t) for t in texts]
+    # Below the extended format's range, where the x87 way flushes to zero.
+    return [t if rng.random() < 0.5 else ("-" + t) for t in texts] + ["1e-4951", "-1e-4951"]
 
 
 def main():
