@@ -188,7 +188,10 @@ TEST(FormatByName, NamesAndShapes) {
         {"e15m113", std::nullopt, ""},
         {"e4m3fnuzu", std::nullopt, ""},
         {"e2m3fsu", std::nullopt, ""},
-        {"e4m3b16", std::nullopt, ""},  // a bias beyond the exponent field
+        {"e4m3b16", std::nullopt, ""},       // a bias beyond the exponent field
+        {"e15m20b16382", std::nullopt, ""},  // beyond binary128's range
+        {"e15m112fnuz", std::nullopt, ""},   // the bias one more: below its range
+        {"e15m111fnuz", TFloatFormat{15, 111, false, enFnuz, 16384, false}, "e15m111fnuz"},
         {"e4m3x", std::nullopt, ""},
         {"e4", std::nullopt, ""},
         {"quarter", std::nullopt, ""},

@@ -86,7 +86,8 @@ constexpr TFloatFormat FormatShape(int exponentBits, int fractionBits,
 }
 
 // Whether the engine takes the format: exponent 2 to 15 bits, fraction 0 to
-// 112 bits, at most 128 bits in all; a bias from 0 to the all-ones exponent;
+// 112 bits, at most 128 bits in all; a bias from 0 to the all-ones exponent
+// that keeps the values within binary128's range (2^-16494 to below 2^16384);
 // a NaN where the encoding has one (IEEE needs a fraction bit for it); the
 // integer bit stored only by the extended format; and no sign only with fn,
 // whose all-ones pattern is then the NaN, and a significand under 64 bits.
@@ -98,6 +99,14 @@ constexpr bool IsValidFormat(const TFloatFormat& f) {
         f.bias > (1 << f.exponentBits) - 1)
         return false;
     if (f.encoding == enIeee && f.fractionBits == 0)
+        return false;
+    // The exponents of the largest value's leading bit and of the smallest
+    // value's last bit (the all-ones exponent holds numbers unless it is
+    // IEEE's or, without fraction bits, the fn NaN).
+    const bool topIsSpecial = f.encoding == enIeee || (f.encoding == enFn && f.fractionBits == 0);
+    const int largest = (1 << f.exponentBits) - 1 - (topIsSpecial ? 1 : 0) - f.bias;
+    const int smallest = (f.unsignedNoZero ? 0 : 1) - f.bias - f.fractionBits;
+    if (largest > 16383 || smallest < -16494)
         return false;
     if (f.explicitIntegerBit && (f.exponentBits != 15 || f.fractionBits != 63 ||
                                  f.encoding != enIeee || f.bias != 16383 || f.unsignedNoZero))
