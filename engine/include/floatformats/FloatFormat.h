@@ -85,6 +85,14 @@ constexpr TFloatFormat FormatShape(int exponentBits, int fractionBits,
             false};
 }
 
+// The exponent field of the largest finite value: the all-ones one holds
+// numbers unless it holds IEEE's infinities and NaNs or, without fraction
+// bits, the fn NaN.
+constexpr int LargestBiasedExponent(const TFloatFormat& f) {
+    const bool topIsSpecial = f.encoding == enIeee || (f.encoding == enFn && f.fractionBits == 0);
+    return (1 << f.exponentBits) - 1 - (topIsSpecial ? 1 : 0);
+}
+
 // Whether the engine takes the format: exponent 2 to 15 bits, fraction 0 to
 // 112 bits, at most 128 bits in all; a bias from 0 to the all-ones exponent
 // that keeps the values within binary128's range (2^-16494 to below 2^16384);
@@ -101,10 +109,8 @@ constexpr bool IsValidFormat(const TFloatFormat& f) {
     if (f.encoding == enIeee && f.fractionBits == 0)
         return false;
     // The exponents of the largest value's leading bit and of the smallest
-    // value's last bit (the all-ones exponent holds numbers unless it is
-    // IEEE's or, without fraction bits, the fn NaN).
-    const bool topIsSpecial = f.encoding == enIeee || (f.encoding == enFn && f.fractionBits == 0);
-    const int largest = (1 << f.exponentBits) - 1 - (topIsSpecial ? 1 : 0) - f.bias;
+    // value's last bit.
+    const int largest = LargestBiasedExponent(f) - f.bias;
     const int smallest = (f.unsignedNoZero ? 0 : 1) - f.bias - f.fractionBits;
     if (largest > 16383 || smallest < -16494)
         return false;
@@ -181,9 +187,7 @@ struct TFormatLayout {
         return format.encoding == enFn && fractionBits() > 0;
     }
     constexpr unsigned largestBiased() const {
-        const bool topIsSpecial =
-            format.encoding == enIeee || (format.encoding == enFn && fractionBits() == 0);
-        return maxBiased() - (topIsSpecial ? 1 : 0);
+        return static_cast<unsigned>(LargestBiasedExponent(format));
     }
 };
 
