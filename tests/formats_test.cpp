@@ -159,6 +159,43 @@ TEST(Explain, FormatsOfEveryEncoding) {
     EXPECT_EQ(std::string(FormatLayout(ffE8M0).formulaText), "value = 2^(E-127)");
 }
 
+// Every finite pattern of the small formats and of shapes of every encoding:
+// its shortest decimal reads back as it, and its neighbours step back to it.
+TEST(Explain, ShortestAndNeighboursOfEveryPattern) {
+    const std::vector<TFloatFormat> formats = {ffE2M1,
+                                               ffE2M3,
+                                               ffE3M2,
+                                               ffE4M3,
+                                               ffE5M2,
+                                               ffE4M3Fnuz,
+                                               ffE5M2Fnuz,
+                                               ffE8M0,
+                                               FormatShape(2, 0, enFn),
+                                               FormatShape(3, 1),
+                                               FormatShape(4, 2, enFnuz),
+                                               TFloatFormat{6, 0, false, enFn, 20, true}};
+    for (const TFloatFormat& format : formats) {
+        const TFormatLayout& layout = FormatLayout(format);
+        SCOPED_TRACE(layout.name);
+        for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << layout.bits); ++bits) {
+            const TPattern p(format, bits);
+            if (!p.isFinite())
+                continue;
+            SCOPED_TRACE(p.hex());
+            const TConversion back =
+                Convert(ShortestDecimal(p), format, TOptions{}.withPath(paDirect));
+            EXPECT_EQ(back.stored, p);
+            EXPECT_TRUE(back.ok());
+            // From -0, a step up and back down gives +0.
+            const TPattern start = p.valueClass() == vcZero ? TPattern(format) : p;
+            const std::optional<TPattern> up = NextUp(p);
+            if (up && up->isFinite()) {
+                EXPECT_EQ(NextDown(*up), start);
+            }
+        }
+    }
+}
+
 // Names: the table's in any case, and shapes, which are the table's formats
 // where they have the same shape.
 TEST(FormatByName, NamesAndShapes) {
