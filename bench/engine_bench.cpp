@@ -117,14 +117,14 @@ void BM_StrtoldAndStringsShort(benchmark::State& state) {
 BENCHMARK(BM_StrtoldAndStringsShort);
 
 void BM_DecomposeMixed(benchmark::State& state) {
-    const auto format = static_cast<TFloatFormat>(state.range(0));
+    const TFloatFormat format = state.range(0) == 0 ? ffSingle : ffDouble;
     for (auto _ : state) {
         for (const std::string& text : MixedTexts())
             benchmark::DoNotOptimize(DecomposeNumber(text, format));
     }
     Texts(state, MixedTexts());
 }
-BENCHMARK(BM_DecomposeMixed)->Arg(ffSingle)->Arg(ffDouble);
+BENCHMARK(BM_DecomposeMixed)->Arg(0)->Arg(1);  // single, double
 
 void BM_StrtoldMixed(benchmark::State& state) {
     for (auto _ : state) {

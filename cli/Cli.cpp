@@ -34,10 +34,22 @@ const char* const kDescription =
 const char* const kFooter =
     "Formats:\n"
     "  half (16 bits), bfloat16 (16), single (32, the default), double (64),\n"
-    "  extended (80, the x87 format), binary128 (128), E5M2 and E4M3 (8, the OCP\n"
-    "  formats). --decode without a format takes it from the pattern's width: 4, 8,\n"
-    "  16, 20 or 32 hexadecimal digits (or 4 times as many '0' and '1') are half,\n"
-    "  single, double, extended and binary128; bfloat16, E5M2 and E4M3 must be named.\n"
+    "  extended (80, the x87 format), binary128 (128); the OCP formats E5M2 and\n"
+    "  E4M3 (8 bits), E2M3 and E3M2 (6), E2M1 (4), and E8M0 (8, unsigned powers of\n"
+    "  two); E4M3FNUZ and E5M2FNUZ (8). Names take any case. Any other shape is\n"
+    "  named eXmY: X exponent bits (2 to 15), Y fraction bits (0 to 112), with\n"
+    "  infinities and NaNs as IEEE-754 has them (e5m10 is half); eXmYfn has no\n"
+    "  infinities and one NaN, all ones (E4M3 is e4m3fn); eXmYfnuz has no\n"
+    "  infinities and no negative zero, its NaN the sign bit alone, and a bias one\n"
+    "  more; eXmYfs has neither infinities nor NaNs (E2M1 is e2m1fs). A 'b' and a\n"
+    "  number after the name give another bias (e4m3b7: IEEE's E4M3 shape). The\n"
+    "  values stay within binary128's range.\n"
+    "  Overflow gives an infinity, or the NaN where there is none; E2M3, E3M2, E2M1\n"
+    "  and other fs formats saturate to their largest value.\n"
+    "  --decode without a format takes it from the pattern's width: 4, 8, 16, 20 or\n"
+    "  32 hexadecimal digits (or 4 times as many '0' and '1') are half, single,\n"
+    "  double, extended and binary128; bfloat16, E5M2, E4M3 and the others must be\n"
+    "  named.\n"
     "\n"
     "Fields:\n"
     "  input         the text or pattern as given\n"
@@ -343,12 +355,17 @@ void AddOptions(CLI::App& app, Arguments& args) {
 
     for (FormatFlag& flag : args.formatFlags)
         app.add_flag(flag.names, flag.set, flag.help);
-    std::vector<std::string> formatNames;
-    formatNames.reserve(floatformats::FormatTable.size());
-    for (const auto& layout : floatformats::FormatTable)
-        formatNames.emplace_back(layout.name);
-    app.add_option("-f,--format", args.formatName, "the format by name, as the flags above name it")
-        ->check(CLI::IsMember(formatNames, CLI::ignore_case));
+    app.add_option("-f,--format", args.formatName,
+                   "the format by name, as the flags above name it, or by its shape (see "
+                   "Formats below)")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                floatformats::TFloatFormat format;
+                return floatformats::FormatByName(name, format)
+                           ? std::string()
+                           : "no format is named " + name + ": see Formats in --help";
+            },
+            "NAME"));
 
     std::vector<std::string> roundingNames;
     roundingNames.reserve(floatformats::RoundingTable.size());
@@ -450,14 +467,10 @@ std::string ChooseFormat(Arguments& args) {
     }
     if (formatsChosen > 1)
         return "choose one format";
-    if (!args.formatName.empty()) {
-        // The parser has checked the name, in any case.
-        const std::string name = CLI::detail::to_lower(args.formatName);
-        for (const auto& layout : floatformats::FormatTable) {
-            if (name == CLI::detail::to_lower(layout.name))
-                args.options.format = layout.format;
-        }
-    }
+    floatformats::TFloatFormat named;
+    // The parser has checked the name.
+    if (!args.formatName.empty() && floatformats::FormatByName(args.formatName, named))
+        args.options.format = named;
     return {};
 }
 

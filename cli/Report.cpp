@@ -336,8 +336,12 @@ private:
             case Field::Format:
                 value = FormatName(*record_.format);
                 return true;
+            case Field::Sign:  // none without a sign bit (E8M0)
+                if (!stored().layout().hasSign())
+                    return false;
+                value = BitRange(field);
+                return true;
             case Field::Bits:
-            case Field::Sign:
             case Field::Exponent:
             case Field::Coefficient:
                 value = BitRange(field);
@@ -576,17 +580,33 @@ std::string NoFormatOfWidth(const PatternText& text) {
     const std::string unit = text.isHex ? " hexadecimal digits" : " characters '0' and '1'";
     const std::size_t count = text.isHex ? text.digits.size() : text.width;
     return "no format is " + std::to_string(count) + unit +
-           " wide: give 4, 8, 16, 20 or 32 hexadecimal digits, or 4 times as many bits" +
-           (text.width == 8 ? "; an 8-bit pattern needs --e5m2 or --e4m3" : "");
+           " wide: give 4, 8, 16, 20 or 32 hexadecimal digits, or 4 times as many bits, or "
+           "name the format" +
+           (text.width == 8 ? "; an 8-bit pattern needs --e5m2 or --e4m3, or --format NAME" : "");
+}
+
+// The hexadecimal digits of a pattern of the format: one per 4 bits, the
+// first one partly used where the width is no multiple of 4.
+std::size_t HexDigits(TFloatFormat format) {
+    return (FormatLayout(format).bits + 3) / 4;
 }
 
 // Why the text is not of the format's width.
 std::string WrongWidth(const PatternText& text, TFloatFormat format) {
     const std::size_t formatBits = FormatLayout(format).bits;
     std::string message = "a " + std::string(FormatName(format)) + " pattern has ";
-    message += text.isHex ? std::to_string(formatBits / 4) + " hexadecimal digits"
+    message += text.isHex ? std::to_string(HexDigits(format)) + " hexadecimal digits"
                           : std::to_string(formatBits) + " characters '0' and '1'";
     return message;
+}
+
+// Why a hexadecimal pattern of the right length is not one of the format:
+// its digits run above the format's width (a 6-bit pattern is 0x00 to 0x3F).
+std::string AboveWidth(TFloatFormat format) {
+    const std::size_t formatBits = FormatLayout(format).bits;
+    return "a " + std::string(FormatName(format)) + " pattern has " + std::to_string(formatBits) +
+           " bits: 0x" + std::string(HexDigits(format), '0') + " to " +
+           TPattern(format, ~std::uint64_t{0}, ~std::uint64_t{0}).hex();
 }
 
 // A hexadecimal digit's value.
@@ -657,10 +677,19 @@ Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
         return badPattern(problem);
     if (!format)
         return badPattern(NoFormatOfWidth(text));
-    if (text.width != FormatLayout(*format).bits)
+    // In little-endian order, the digits are those of whole bytes.
+    const std::size_t bits = FormatLayout(*format).bits;
+    const bool rightWidth = !text.isHex ? text.width == bits
+                            : littleEndian && bits % 8 != 0
+                                ? text.width == (bits + 7) / 8 * 8
+                                : text.digits.size() == HexDigits(*format);
+    if (!rightWidth)
         return badPattern(WrongWidth(text, *format));
 
     const PatternWords words = ReadPatternWords(text, littleEndian);
+    const TPattern masked(*format, words.low, words.high);
+    if (masked.low() != words.low || masked.high() != words.high)
+        return badPattern(AboveWidth(*format));
 
     Record record;
     record.input = std::string(input);

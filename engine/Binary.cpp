@@ -51,7 +51,7 @@ TPattern Assemble(TFloatFormat format, bool negative, std::uint64_t biased, Wide
     const TFormatLayout& layout = FormatLayout(format);
     const auto coefBits = static_cast<int>(layout.coefBits());
     Wide bits = Or(coefficient, ShiftLeft({0, biased}, coefBits));
-    if (negative)
+    if (negative && layout.hasSign())
         bits = Or(bits, ShiftLeft({0, 1}, static_cast<int>(layout.bits) - 1));
     return TPattern(format, bits.low, bits.high);
 }
@@ -68,10 +68,10 @@ TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
     const std::int64_t exponent = value.exponent;
     const Wide sig{value.high, value.low};
     const int length = BitLength(sig);
-    if (length == 0)
-        return Assemble(format, negative, 0, {});
+    if (length == 0)  // FNUZ formats have no negative zero
+        return Assemble(format, negative && layout.encoding != enFnuz, 0, {});
     const int fractionBits = layout.fractionBits();
-    const std::int64_t minExponent = 1 - layout.bias();
+    const std::int64_t minExponent = layout.minExponent();
     const std::int64_t lead = exponent + length - 1;
     if (lead < minExponent) {
         // Subnormal: the coefficient counts units of 2^(minExponent - fractionBits).
@@ -91,7 +91,9 @@ TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
 
 TPattern Infinity(TFloatFormat format, bool negative) {
     const TFormatLayout& layout = FormatLayout(format);
-    if (layout.specials == spNanOnly)
+    if (layout.encoding == enFinite)  // saturates, as OCP's MX conversion clamps
+        return LargestFinite(format, negative);
+    if (layout.encoding != enIeee)
         return QuietNaN(format, negative);
     const Wide j = layout.explicitIntegerBit ? Wide{0, std::uint64_t{1} << 63} : Wide{};
     return Assemble(format, negative, layout.maxBiased(), j);
@@ -100,8 +102,16 @@ TPattern Infinity(TFloatFormat format, bool negative) {
 TPattern QuietNaN(TFloatFormat format, bool negative) {
     const TFormatLayout& layout = FormatLayout(format);
     const auto coefBits = static_cast<int>(layout.coefBits());
-    if (layout.specials == spNanOnly)
-        return Assemble(format, negative, layout.maxBiased(), AllOnes(coefBits));
+    switch (layout.encoding) {
+        case enIeee:
+            break;
+        case enFn:
+            return Assemble(format, negative, layout.maxBiased(), AllOnes(coefBits));
+        case enFnuz:  // the sign bit alone, whatever the NaN's sign
+            return Assemble(format, true, 0, {});
+        case enFinite:  // no NaN: a zero of the sign stands for it
+            return Assemble(format, negative, 0, {});
+    }
     // The quiet bit is the top fraction bit; the extended format sets J too.
     const int ones = layout.explicitIntegerBit ? 2 : 1;
     return Assemble(format, negative, layout.maxBiased(),
@@ -110,12 +120,10 @@ TPattern QuietNaN(TFloatFormat format, bool negative) {
 
 TPattern LargestFinite(TFloatFormat format, bool negative) {
     const TFormatLayout& layout = FormatLayout(format);
-    const auto coefBits = static_cast<int>(layout.coefBits());
-    if (layout.specials == spNanOnly) {  // all ones but the last coefficient bit
-        const Wide ones = AllOnes(coefBits);
-        return Assemble(format, negative, layout.maxBiased(), {ones.high, ones.low - 1});
-    }
-    return Assemble(format, negative, layout.maxBiased() - 1, AllOnes(coefBits));
+    const Wide ones = AllOnes(static_cast<int>(layout.coefBits()));
+    // All ones but the last coefficient bit where the all-ones pattern is the NaN.
+    const Wide coefficient = layout.largestBelowAllOnes() ? Wide{ones.high, ones.low - 1} : ones;
+    return Assemble(format, negative, layout.largestBiased(), coefficient);
 }
 
 namespace {
@@ -151,16 +159,19 @@ bool RoundsUp(const Split& split, TRounding rounding, bool negative) {
     return (split.roundBit || split.below) && AwayFromZero(rounding, negative);
 }
 
+// The exponent of the largest finite value's leading bit.
+std::int64_t LargestExponent(const TFormatLayout& layout) {
+    return static_cast<std::int64_t>(layout.largestBiased()) - layout.bias();
+}
+
 // Whether kept * 2^quantum, of at most 64 bits, is beyond the largest finite
 // value: past the top binade, or in it above the largest significand.
 bool BeyondLargest(const TFormatLayout& layout, std::uint64_t kept, std::int64_t quantum) {
     const int p = layout.precision();
-    const bool nanOnly = layout.specials == spNanOnly;
     const std::int64_t lead = quantum + BitLength(kept) - 1;
-    const std::int64_t maxLead =
-        static_cast<std::int64_t>(layout.maxBiased()) - (nanOnly ? 0 : 1) - layout.bias();
-    const std::uint64_t maxKept =
-        (p == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << p) - 1) - (nanOnly ? 1 : 0);
+    const std::uint64_t maxKept = (p == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << p) - 1) -
+                                  (layout.largestBelowAllOnes() ? 1 : 0);
+    const std::int64_t maxLead = LargestExponent(layout);
     return lead > maxLead || (lead == maxLead && kept > maxKept);
 }
 
@@ -190,10 +201,14 @@ bool TinyAfterRounding(const TBinary& value, int precision, std::int64_t minExpo
 TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
     const TFormatLayout& layout = FormatLayout(format);
     const int p = layout.precision();
-    if (value.significand == 0 && !value.sticky)
+    const bool zero = value.significand == 0 && !value.sticky;
+    // Without sign and zero (E8M0), zeros and negative values have no pattern.
+    if (!layout.hasSign() && (zero || value.negative))
+        return {QuietNaN(format, false), false};
+    if (zero)
         return {PackExact(format, {.negative = value.negative}), false};
 
-    const std::int64_t minExponent = 1 - layout.bias();
+    const std::int64_t minExponent = layout.minExponent();
     const std::int64_t lead = value.exponent + BitLength(value.significand) - 1;
     // The exponent of the result's last place, normal or subnormal.
     std::int64_t quantum = std::max(lead, minExponent) - (p - 1);
@@ -204,13 +219,16 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
     std::uint64_t kept = 0;
     bool inexact = false;
     if (shift <= 0) {
-        // Exact. binary128 is wider than any significand here, and its range
-        // holds every extended value: nothing to round, nothing overflows.
-        if (p > 64)
+        // Exact. A format over 64 bits wide holds every significand here:
+        // nothing to round, and only a narrow range overflows.
+        if (p > 64) {
+            if (lead > LargestExponent(layout))
+                return MaskedOverflow(format, value.negative, rounding);
             return {PackExact(format, {.negative = value.negative,
                                        .low = value.significand,
                                        .exponent = value.exponent}),
                     false};
+        }
         kept = value.significand << -shift;
     } else {
         const Split split = SplitAt(value.significand, shift, value.sticky);
@@ -228,7 +246,10 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
         }
     }
     const TFlags flags = RoundingFlags(inexact, TinyAfterRounding(value, p, minExponent, rounding));
-    if (kept == 0 || p > 64)  // zero, or binary128 below its subnormal range
+    if (kept == 0 && !layout.hasSign())  // no zero: the smallest value instead, tiny and inexact
+        return {PackExact(format, {.low = 1, .exponent = minExponent}), false,
+                flUnderflow | flInexact};
+    if (kept == 0 || p > 64)  // zero, or a wide format below its subnormal range
         return {PackExact(format, {.negative = value.negative, .low = kept, .exponent = quantum}),
                 false, flags};
     if (BeyondLargest(layout, kept, quantum))
@@ -238,6 +259,8 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
 }
 
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) {
+    if (negative && !FormatLayout(format).hasSign())  // no negative value: the NaN
+        return {QuietNaN(format, false), false, flInvalid};
     return {TowardZero(rounding, negative) ? LargestFinite(format, negative)
                                            : Infinity(format, negative),
             true, flOverflow | flInexact};
@@ -252,11 +275,15 @@ TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding)
         return {QuietNaN(format, true), false, flInvalid};
     if (value.exponent == 0x7FFF) {
         const std::uint64_t fraction = value.significand & ~(std::uint64_t{1} << 63);
-        if (fraction == 0)  // no infinity in the format: its NaN, an invalid result
+        // No infinity in the format (its NaN, or a finite format's largest
+        // value): an invalid result.
+        if (fraction == 0)
             return {Infinity(format, value.negative), false,
-                    layout.specials == spNanOnly ? TFlags{flInvalid} : 0};
+                    layout.encoding != enIeee ? TFlags{flInvalid} : 0};
         const TFlags signalling = (fraction >> 62) == 0 ? TFlags{flInvalid} : 0;
-        if (layout.specials == spNanOnly)
+        if (layout.encoding == enFinite)  // no NaN: a zero of the sign, an invalid result
+            return {QuietNaN(format, value.negative), false, flInvalid};
+        if (layout.encoding != enIeee)
             return {QuietNaN(format, value.negative), false, signalling};
         // A NaN keeps the top bits of its payload, and becomes quiet.
         const TPattern quiet = QuietNaN(format, value.negative);
@@ -274,7 +301,7 @@ TUnpacked Unpack(const TPattern& pattern) {
     const int fractionBits = layout.fractionBits();
     const auto biased = static_cast<std::int64_t>(pattern.biasedExponent());
     Wide sig{pattern.coefficientHigh(), pattern.coefficientLow()};
-    if (!layout.explicitIntegerBit && biased != 0)
+    if (!layout.explicitIntegerBit && biased >= layout.minNormalBiased())
         sig = Or(sig, ShiftLeft({0, 1}, fractionBits));
     return {pattern.negative(), sig.high, sig.low, LastPlaceExponent(pattern)};
 }
@@ -282,7 +309,8 @@ TUnpacked Unpack(const TPattern& pattern) {
 std::int64_t LastPlaceExponent(const TPattern& pattern) {
     const TFormatLayout& layout = pattern.layout();
     const auto biased = static_cast<std::int64_t>(pattern.biasedExponent());
-    return std::max<std::int64_t>(biased, 1) - layout.bias() - layout.fractionBits();
+    return std::max<std::int64_t>(biased, layout.minNormalBiased()) - layout.bias() -
+           layout.fractionBits();
 }
 
 }  // namespace floatformats::detail

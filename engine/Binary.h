@@ -49,6 +49,8 @@ inline bool TowardZero(TRounding rounding, bool negative) {
 
 // The value rounded to a format of at most 64 bits of precision, or to any
 // format when it is exact there (binary128 takes every 64-bit significand).
+// Without sign and zero (E8M0), zeros and negative values give the NaN, and
+// positive values below the smallest one give it.
 TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding);
 
 // The common case of rounding to a format, inline: a significand with its
@@ -61,7 +63,8 @@ inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRoun
                         std::uint64_t& word, bool& inexact) {
     const int p = layout.precision();
     const std::int64_t biased = value.exponent + 63 + layout.bias();
-    if (p >= 64 || layout.explicitIntegerBit || (value.significand >> 63) == 0 || biased < 1)
+    if (p >= 64 || layout.explicitIntegerBit || !layout.hasSign() ||
+        (value.significand >> 63) == 0 || biased < 1)
         return false;
     std::uint64_t kept = value.significand >> (64 - p);
     const std::uint64_t rest = value.significand << p;  // the bits dropped, at the top
@@ -105,20 +108,24 @@ inline TBinary BinaryOf(const TExtended& value) {
 }
 
 // The extended value narrowed to a format, as the x87 stores it: finite
-// values are rounded, infinities stay infinities (E4M3: its NaN), and NaNs
-// become quiet NaNs that keep the top bits of their payload. The encodings
-// the x87 does not take as operands (pseudo-NaN, pseudo-infinity, unnormal)
-// give the default NaN and raise invalid, as a signalling NaN does.
+// values are rounded, infinities stay infinities (fn and fnuz: the NaN;
+// finite formats: the largest value), and NaNs become quiet NaNs that keep
+// the top bits of their payload (finite formats: a zero of the sign). The
+// encodings the x87 does not take as operands (pseudo-NaN, pseudo-infinity,
+// unnormal) give the default NaN and raise invalid, as a signalling NaN does.
 TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding);
 
-// The format's infinity of a sign (E4M3: its NaN), its default quiet NaN, and
-// its largest finite value.
+// The format's infinity of a sign (fn and fnuz: the NaN; finite formats:
+// the largest value), its default quiet NaN (finite formats, which have
+// none: a zero of the sign), and its largest finite value.
 TPattern Infinity(TFloatFormat format, bool negative);
 TPattern QuietNaN(TFloatFormat format, bool negative);
 TPattern LargestFinite(TFloatFormat format, bool negative);
 
-// The x87's masked response to overflow: an infinity of the sign (E4M3: its
-// NaN), or the largest finite value where the direction rounds toward zero.
+// The x87's masked response to overflow: an infinity of the sign (as
+// Infinity gives it), or the largest finite value where the direction rounds
+// toward zero. A format without sign (E8M0) has no negative value to
+// overflow: it gives the NaN, and no overflow.
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding);
 
 // A finite value as a significand of up to 128 bits and a power of two:

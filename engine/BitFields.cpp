@@ -18,7 +18,7 @@ TBitFields Split(std::string bin, TFloatFormat format) {
     auto field = [&bin](std::size_t first, std::size_t last) {
         return bin.substr(first - 1, last - first + 1);
     };
-    fields.sign = field(layout.signPos, layout.signPos);
+    fields.sign = layout.hasSign() ? field(layout.signPos, layout.signPos) : "";
     fields.exponent = field(layout.expFirst, layout.expLast);
     fields.coef = field(layout.coefFirst, layout.coefLast);
     fields.bin = std::move(bin);

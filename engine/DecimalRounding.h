@@ -10,12 +10,14 @@
 #include <bit>
 #include <cstdint>
 
+#include "Binary.h"
+
 namespace floatformats::detail {
 
 // The decimal rounded once, straight to the format, as a text of that value
-// rounds (with paDirect); on overflow the masked response. Explain reads
-// candidate shortest texts back with it.
-TPattern RoundDecimalStraight(const TDecimal& decimal, TFloatFormat format, TRounding rounding);
+// rounds (with paDirect); on overflow the masked response, and overflow set.
+// Explain reads candidate shortest texts back with it.
+TRounded RoundDecimalStraight(const TDecimal& decimal, TFloatFormat format, TRounding rounding);
 
 // For 5^k, k = 0 to 27 (the powers of five below 2^64): its inverse modulo
 // 2^64, and the largest n with n * 5^k < 2^64.

@@ -218,7 +218,11 @@ std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
                 decimal.digits = candidate.first;
                 decimal.scale = candidate.second - static_cast<int>(candidate.first.size()) + 1;
             }
-            if (detail::RoundDecimalStraight(decimal, pattern.format(), rdNearest) == magnitude)
+            // A candidate beyond the largest value is never one, though a
+            // saturating format stores its largest value for it.
+            const detail::TRounded back =
+                detail::RoundDecimalStraight(decimal, pattern.format(), rdNearest);
+            if (!back.overflow && back.pattern == magnitude)
                 return candidate;
         }
     }
@@ -246,7 +250,7 @@ std::string ValueClassName(const TPattern& pattern) {
         case vcInfinity:
             return negative ? "negative infinity" : "infinity";
         case vcQuietNaN:
-            return pattern.layout().specials == spNanOnly ? "NaN" : "quiet NaN";
+            return pattern.layout().encoding != enIeee ? "NaN" : "quiet NaN";
         case vcSignalingNaN:
             return "signaling NaN";
         case vcPseudoInfinity:
@@ -263,7 +267,7 @@ std::string ValueClassName(const TPattern& pattern) {
 
 std::string NanPayload(const TPattern& pattern) {
     const TValueClass c = pattern.valueClass();
-    if ((c != vcQuietNaN && c != vcSignalingNaN) || pattern.layout().specials == spNanOnly)
+    if ((c != vcQuietNaN && c != vcSignalingNaN) || pattern.layout().encoding != enIeee)
         return "";
     // The bits below the quiet bit: the top fraction bit.
     const int bits = pattern.layout().fractionBits() - 1;
@@ -381,22 +385,25 @@ std::optional<TPattern> StepMagnitude(const TPattern& pattern, bool larger) {
                                  << (layout.precision() - 1 < 64 ? layout.precision() - 1 : 0);
     if (larger) {
         if (pattern == detail::LargestFinite(pattern.format(), u.negative)) {
+            // An infinity beyond it, where the format has one.
             const TPattern infinity = detail::Infinity(pattern.format(), u.negative);
-            return infinity.isNaN() ? std::nullopt : std::optional<TPattern>(infinity);
+            return infinity.valueClass() != vcInfinity ? std::nullopt
+                                                       : std::optional<TPattern>(infinity);
         }
         u.low += 1;
         if (u.low == 0)
             u.high += 1;
     } else {
         // At the bottom of a binade the step below is half as large.
-        const bool binadeBottom = pattern.biasedExponent() > 1 && u.high == 0 &&
+        const unsigned lowest = layout.minNormalBiased();
+        const bool binadeBottom = pattern.biasedExponent() > lowest && u.high == 0 &&
                                   layout.precision() <= 64 && u.low == hidden;
         if (binadeBottom) {
             u.low = u.low == 0 ? 0 : (u.low << 1) - 1;
             u.exponent -= 1;
             if (layout.precision() == 64)  // 2^63 * 2 - 1 does not fit: write 2^64 - 1
                 u.low = ~std::uint64_t{0};
-        } else if (layout.precision() > 64 && pattern.biasedExponent() > 1 && u.low == 0 &&
+        } else if (layout.precision() > 64 && pattern.biasedExponent() > lowest && u.low == 0 &&
                    u.high == (std::uint64_t{1} << (layout.precision() - 65))) {
             u.high = (u.high << 1) - 1;
             u.low = ~std::uint64_t{0};
@@ -422,6 +429,10 @@ bool IsZeroPattern(const TPattern& pattern) {
 std::optional<TPattern> Next(const TPattern& pattern, bool up) {
     const std::optional<TPattern> value = CanonicalPattern(pattern);
     if (!value || !value->isFinite())
+        return std::nullopt;
+    // The smallest value of a format without zero (E8M0) has none below it.
+    if (!up && !value->layout().hasSign() && value->biasedExponent() == 0 &&
+        value->coefficientLow() == 0)
         return std::nullopt;
     if (IsZeroPattern(*value))
         return detail::PackExact(
@@ -481,7 +492,7 @@ std::string HexFloat(const TPattern& pattern) {
     const int fractionBits = layout.fractionBits();
     std::uint64_t low = pattern.coefficientLow();
     std::uint64_t high = pattern.coefficientHigh();
-    int lead = pattern.biasedExponent() != 0 ? 1 : 0;
+    int lead = pattern.biasedExponent() >= layout.minNormalBiased() ? 1 : 0;
     if (layout.explicitIntegerBit) {
         lead = static_cast<int>(low >> 63);
         low &= ~(std::uint64_t{1} << 63);
@@ -496,7 +507,9 @@ std::string HexFloat(const TPattern& pattern) {
     std::transform(digits.begin(), digits.end(), digits.begin(),
                    [](char c) { return static_cast<char>(std::tolower(c)); });
     digits.erase(digits.find_last_not_of('0') + 1);
-    const long exponent = std::max(static_cast<long>(pattern.biasedExponent()), 1L) - layout.bias();
+    const long exponent = std::max(static_cast<long>(pattern.biasedExponent()),
+                                   static_cast<long>(layout.minNormalBiased())) -
+                          layout.bias();
     return sign + "0x" + std::to_string(lead) + (digits.empty() ? "" : "." + digits) + "p" +
            (exponent >= 0 ? "+" : "") + std::to_string(exponent);
 }
@@ -507,11 +520,13 @@ std::string ExponentMeaning(const TPattern& pattern) {
     const int bias = layout.bias();
     const std::string biasText = ", bias " + std::to_string(bias) + ": ";
     const TValueClass c = pattern.valueClass();
+    if (layout.encoding == enFnuz && pattern.isNaN())
+        return "E = 0 with the sign bit alone: not a number";
     if (biased == layout.maxBiased() && c != vcNormal) {
         return "E = " + std::to_string(biased) +
                ", all ones: " + (c == vcInfinity ? "an infinity" : "not a number");
     }
-    if (biased == 0) {
+    if (biased < layout.minNormalBiased()) {
         return "E = 0" + biasText + "2^(1-" + std::to_string(bias) + ") = 2^" +
                std::to_string(1 - bias) +
                (layout.explicitIntegerBit ? ", as E = 1" : ", with no hidden 1 before M");
@@ -536,14 +551,19 @@ std::vector<std::string> CoefficientMeaning(const TPattern& pattern) {
     u.exponent = -fractionBits;
     if (layout.explicitIntegerBit)
         return {"J.M = " + ExactFinite(u)};
-    if (pattern.biasedExponent() != 0)
+    if (pattern.biasedExponent() >= layout.minNormalBiased())
         return {"1.M = " + ExactFinite(u)};
     return {"0.M = " + ExactFinite(u),
             "value = (-1)^S*(0.M)*2^(" + std::to_string(1 - layout.bias()) + ")"};
 }
 
-const char* LargestFiniteText(TFloatFormat format) {
-    return FormatLayout(format).largestText;
+std::string LargestFiniteText(TFloatFormat format) {
+    const TFormatLayout& layout = FormatLayout(format);
+    if (layout.largestText != nullptr)
+        return layout.largestText;
+    const TPattern largest = detail::LargestFinite(format, false);
+    const std::string exact = ExactDecimal(largest);
+    return exact.size() <= 17 ? exact : ShortestDecimal(largest);
 }
 
 std::string OverflowThreshold(TFloatFormat format) {
@@ -565,35 +585,28 @@ std::string DescribeCharacter(unsigned char c) {
     return "code " + std::to_string(c);
 }
 
-// The exact integer m * 2^e (e >= 0) in decimal.
-std::string PowerOfTwoMultiple(std::uint64_t m, int e) {
-    MpzValue n;
-    mpz_import(n.get(), 1, -1, sizeof m, 0, 0, &m);
-    mpz_mul_2exp(n.get(), n.get(), static_cast<mp_bitcnt_t>(e));
-    return ToDecimal(n.get());
-}
-
 }  // namespace
 
 std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negative, TPath path) {
     const TFormatLayout& layout = FormatLayout(format);
     const std::string name = layout.name;
-    const std::string largest = std::string(layout.largestText);
-    // The step above the largest finite value: 2^(bias + 1), or for E4M3
-    // one more unit in its top binade.
+    const std::string largest = LargestFiniteText(format);
+    // The step above the largest finite value: the power of two above its
+    // binade, or where the all-ones pattern is the NaN (E4M3) one more unit
+    // in its top binade.
     const int p = layout.precision();
-    const bool nanOnly = layout.specials == spNanOnly;
-    const int top = static_cast<int>(layout.maxBiased()) - (nanOnly ? 0 : 1) - layout.bias();
-    const std::string step = nanOnly
-                                 ? PowerOfTwoMultiple((std::uint64_t{1} << p) - 1, top - (p - 1))
-                                 : "2^" + std::to_string(layout.bias() + 1);
+    const bool belowAllOnes = layout.largestBelowAllOnes();
+    const int top = static_cast<int>(layout.largestBiased()) - layout.bias();
+    const std::string step =
+        belowAllOnes ? ExactFinite({.low = (std::uint64_t{1} << p) - 1, .exponent = top - (p - 1)})
+                     : "2^" + std::to_string(top + 1);
     const std::string head = "beyond the largest " + name + ": ";
     // The limits are magnitudes: a negative value passes them below zero.
     const std::string is = negative ? "is in magnitude " : "is ";
     if (rounding == rdNearest) {
-        // E4M3's largest value has an even significand, so it takes the tie.
+        // A largest value with an even significand (E4M3's) takes the tie.
         return head + (path == paDirect ? "the text " : "rounded to the 80-bit intermediate, it ") +
-               is + (nanOnly ? "above " : "at least ") +
+               is + (belowAllOnes ? "above " : "at least ") +
                ShortenedDecimal(OverflowThreshold(format)) + ", halfway between the largest " +
                name + ", " + largest + ", and " + step;
     }
@@ -628,10 +641,16 @@ std::string FailureReason(const TConversion& conversion) {
             return "the exponent is too large: exponents run from -4999 to 4999";
         case fkBeyondExtended:
             return "beyond the extended range, about 1.19e4932";
-        case fkOverflow:
-            // The masked response keeps the value's sign.
-            return OverflowReason(conversion.format, conversion.options.rounding,
-                                  conversion.stored.negative(), conversion.options.path);
+        case fkOverflow: {
+            // The masked response keeps the value's sign, but for the FNUZ
+            // formats' NaN, which is the sign bit alone: the intermediate has it.
+            const bool fnuzNaN =
+                conversion.stored.layout().encoding == enFnuz && conversion.stored.isNaN();
+            return OverflowReason(
+                conversion.format, conversion.options.rounding,
+                fnuzNaN ? conversion.intermediate.negative : conversion.stored.negative(),
+                conversion.options.path);
+        }
     }
     return "";
 }

@@ -294,6 +294,13 @@ MpfrResult RoundWithMpfr(const ExactText& exact, mpfr_prec_t precision, mpfr_exp
     return result;
 }
 
+// Whether the significand of a result of `precision` bits is all ones.
+bool IsAllOnes(const MpfrResult& r, int precision) {
+    const std::uint64_t ones = ~std::uint64_t{0};
+    return precision > 64 ? r.low == ones && r.high == ones >> (128 - precision)
+                          : r.high == 0 && r.low == ones >> (64 - precision);
+}
+
 // A value below every format's range, rounded like any other: a sticky bit
 // far below the smallest subnormal.
 TBinary Tiny(bool negative) {
@@ -387,11 +394,18 @@ TRounded RoundStraight(const ExactValue& value, TFloatFormat format, TRounding r
     }
     const mpfr_rnd_t mode = MagnitudeMode(rounding, value.negative);
     if (layout.precision() > TExtended::kPrecision) {
-        // binary128: MPFR rounds within the format's own range.
+        // binary128 and other wide formats: MPFR rounds within the format's
+        // own range, up to the top of the largest value's binade (in its
+        // terms, the smallest subnormal 2^(minExponent - p + 1) is 0.5 * 2^(...+1)).
         const int p = layout.precision();
-        const MpfrResult r =
-            RoundWithMpfr(value.text, p, 3 - layout.bias() - p, layout.bias() + 1, mode, true);
-        if (r.overflow)
+        const std::int64_t top = static_cast<std::int64_t>(layout.largestBiased()) - layout.bias();
+        const MpfrResult r = RoundWithMpfr(value.text, p, layout.minExponent() - p + 2,
+                                           static_cast<mpfr_exp_t>(top + 1), mode, true);
+        // Where the all-ones pattern is the NaN, the all-ones significand
+        // of the top binade is beyond the largest value too.
+        const bool allOnes = layout.largestBelowAllOnes() && !r.overflow &&
+                             r.exponent + p - 1 == top && IsAllOnes(r, p);
+        if (r.overflow || allOnes)
             return detail::MaskedOverflow(format, value.negative, rounding);
         return {
             detail::PackExact(
@@ -449,7 +463,7 @@ bool IsHalfway(const TExtended& value, TFloatFormat format) {
     const int length = 64 - std::countl_zero(b.significand);
     const std::int64_t lead = b.exponent + length - 1;
     const std::int64_t quantum =
-        std::max<std::int64_t>(lead, 1 - layout.bias()) - (layout.precision() - 1);
+        std::max<std::int64_t>(lead, layout.minExponent()) - (layout.precision() - 1);
     const std::int64_t shift =
         quantum - b.exponent;  // significand bits below the format's last place
     if (shift <= 0 || shift > 64)
@@ -566,15 +580,18 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
     c.formatFlags = intermediate ? stored.flags
                                  : SecondStepFlags(intermediate, scan.negative, format, rounding);
     c.failure = !intermediate ? fkBeyondExtended : stored.overflow ? fkOverflow : fkNone;
-    // Only a midpoint to nearest, binary128's wider significand, and a value
-    // beyond the extended range can make the straight rounding differ from
-    // the x87 way; and to nearest, an inexact result at the smallest normal
-    // value or below can differ in its tininess alone (the first rounding
-    // may land on a midpoint of the finer grid that tininess looks at).
-    const bool wider = FormatLayout(format).precision() > TExtended::kPrecision;
+    // Only a midpoint to nearest, binary128's wider significand, a value
+    // beyond the extended range, and a format without zero (E8M0, where a
+    // value the extended format flushes to zero has a pattern) can make the
+    // straight rounding differ from the x87 way; and to nearest, an inexact
+    // result at the smallest normal value or below can differ in its
+    // tininess alone (the first rounding may land on a midpoint of the finer
+    // grid that tininess looks at).
+    const TFormatLayout& layout = FormatLayout(format);
+    const bool wider = layout.precision() > TExtended::kPrecision;
     const bool tinyNearest = rounding == rdNearest && (stored.flags & flInexact) != 0 &&
                              stored.pattern.biasedExponent() <= 1;
-    if (all && (!intermediate || wider || tinyNearest ||
+    if (all && (!intermediate || wider || tinyNearest || !layout.hasSign() ||
                 (rounding == rdNearest && IsHalfway(*intermediate, format)))) {
         const TRounded direct = Direct(scan, format, rounding);
         c.direct = direct.pattern;
@@ -688,13 +705,6 @@ const Row* RowNamed(const std::array<Row, kSize>& table, std::string_view name) 
 }
 
 }  // namespace
-
-bool FormatByName(std::string_view name, TFloatFormat& format) {
-    const TFormatLayout* row = RowNamed(FormatTable, name);
-    if (row != nullptr)
-        format = row->format;
-    return row != nullptr;
-}
 
 bool RoundingByName(std::string_view name, TRounding& rounding) {
     const TRoundingName* row = RowNamed(RoundingTable, name);
@@ -833,9 +843,9 @@ std::from_chars_result FromChars(const char* first, const char* last, long doubl
     return r.Std();
 }
 
-TPattern detail::RoundDecimalStraight(const TDecimal& decimal, TFloatFormat format,
+TRounded detail::RoundDecimalStraight(const TDecimal& decimal, TFloatFormat format,
                                       TRounding rounding) {
-    return RoundStraight(ExactOf(decimal), format, rounding).pattern;
+    return RoundStraight(ExactOf(decimal), format, rounding);
 }
 
 }  // namespace floatformats

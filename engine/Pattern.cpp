@@ -54,7 +54,7 @@ bool TPattern::bit(std::size_t i) const {
 }
 
 bool TPattern::negative() const {
-    return bit(layout().bits - 1);
+    return layout().hasSign() && bit(layout().bits - 1);
 }
 
 unsigned TPattern::biasedExponent() const {
@@ -89,6 +89,13 @@ TValueClass ExtendedClass(unsigned biased, unsigned maxBiased, std::uint64_t coe
     return j ? vcNormal : vcUnnormal;
 }
 
+// Whether the coefficient field's `count` bits are all ones.
+bool CoefficientAllOnes(std::size_t count, std::uint64_t high, std::uint64_t low) {
+    const std::uint64_t ones = ~std::uint64_t{0};
+    return low == (count >= 64 ? ones : (std::uint64_t{1} << count) - 1) &&
+           high == (count > 64 ? ones >> (128 - count) : 0);
+}
+
 }  // namespace
 
 TValueClass TPattern::valueClass() const {
@@ -98,14 +105,24 @@ TValueClass TPattern::valueClass() const {
     if (l.explicitIntegerBit)
         return ExtendedClass(e, l.maxBiased(), lowCoef);
     const bool coefZero = lowCoef == 0 && coefficientHigh() == 0;
-    if (e == 0)
-        return coefZero ? vcZero : vcSubnormal;
-    if (e != l.maxBiased())
-        return vcNormal;
-    if (l.specials == spNanOnly) {  // only the all-ones coefficient is NaN
-        const std::uint64_t allOnes = (std::uint64_t{1} << l.coefBits()) - 1;
-        return lowCoef == allOnes ? vcQuietNaN : vcNormal;
+    switch (l.encoding) {
+        case enIeee:
+            break;
+        case enFn:  // only the all-ones exponent and coefficient are NaN
+            if (e == l.maxBiased() && CoefficientAllOnes(l.coefBits(), coefficientHigh(), lowCoef))
+                return vcQuietNaN;
+            break;
+        case enFnuz:  // the sign bit alone is the NaN
+            if (e == 0 && coefZero && negative())
+                return vcQuietNaN;
+            break;
+        case enFinite:
+            break;
     }
+    if (e < l.minNormalBiased())
+        return coefZero ? vcZero : vcSubnormal;
+    if (e != l.maxBiased() || l.encoding != enIeee)
+        return vcNormal;
     if (coefZero)
         return vcInfinity;
     // The quiet bit is the top coefficient bit.
@@ -136,7 +153,7 @@ TStoredBytes TPattern::bytes() const {
 }
 
 std::string TPattern::hex() const {
-    const std::size_t digits = layout().bits / 4;
+    const std::size_t digits = (layout().bits + 3) / 4;
     std::string out(2 + digits, '0');
     out[1] = 'x';
     detail::WriteHexDigits(out.data() + 2, high_, low_, digits);
@@ -144,7 +161,8 @@ std::string TPattern::hex() const {
 }
 
 std::string TPattern::bitString() const {
-    const std::size_t width = layout().bits;  // whole bytes
+    // Whole bytes, of which the characters above the width are dropped.
+    const std::size_t width = 8 * layout().bytes;
     std::string out(width, '0');
     for (std::size_t byte = 0; byte < width / 8; ++byte) {
         const std::uint64_t x = Bits(high_, low_, 8 * byte, 8);
@@ -162,6 +180,7 @@ std::string TPattern::bitString() const {
                 chars[k] = static_cast<char>(spread >> (8 * k));
         }
     }
+    out.erase(0, width - layout().bits);
     return out;
 }
 

@@ -176,28 +176,22 @@ inline Narrowed Narrow(long double value, TFloatFormat format, TRounding roundin
         volatile long double operand = value;
         std::feclearexcept(FE_ALL_EXCEPT);
         Narrowed result;
-        switch (format) {
-            case ffSingle:
-                result.pattern = PatternOf(static_cast<float>(operand), format);
-                break;
-            case ffDouble:
-                result.pattern = PatternOf(static_cast<double>(operand), format);
-                break;
-            case ffExtended:
-                result.pattern = PatternOf(static_cast<long double>(operand), format);
-                break;
+        if (format == ffSingle) {
+            result.pattern = PatternOf(static_cast<float>(operand), format);
+        } else if (format == ffDouble) {
+            result.pattern = PatternOf(static_cast<double>(operand), format);
+        } else if (format == ffExtended) {
+            result.pattern = PatternOf(static_cast<long double>(operand), format);
 #if defined(__FLT16_MAX__)
-            case ffHalf:
-                result.pattern = PatternOf(static_cast<_Float16>(operand), format);
-                break;
+        } else if (format == ffHalf) {
+            result.pattern = PatternOf(static_cast<_Float16>(operand), format);
 #endif
 #if defined(__SIZEOF_FLOAT128__)
-            case ffBinary128:
-                result.pattern = PatternOf(static_cast<__float128>(operand), format);
-                break;
+        } else if (format == ffBinary128) {
+            result.pattern = PatternOf(static_cast<__float128>(operand), format);
 #endif
-            default:
-                throw std::invalid_argument("no native type for the format");
+        } else {
+            throw std::invalid_argument("no native type for the format");
         }
         result.flags = RaisedFlags();
         return result;
@@ -238,18 +232,15 @@ inline Result Convert(const std::string& text, TFloatFormat format,
 inline TPattern Direct(const std::string& text, TFloatFormat format, TRounding rounding) {
     const std::string trimmed = Trimmed(text);
     return InMode(rounding, [&] {
-        switch (format) {
-            case ffSingle:
-                return PatternOf(std::strtof(trimmed.c_str(), nullptr), format);
-            case ffDouble:
-                return PatternOf(std::strtod(trimmed.c_str(), nullptr), format);
+        if (format == ffSingle)
+            return PatternOf(std::strtof(trimmed.c_str(), nullptr), format);
+        if (format == ffDouble)
+            return PatternOf(std::strtod(trimmed.c_str(), nullptr), format);
 #if defined(__HAVE_FLOAT128) && __HAVE_FLOAT128 && defined(__GLIBC__)
-            case ffBinary128:
-                return PatternOf(strtof128(trimmed.c_str(), nullptr), format);
+        if (format == ffBinary128)
+            return PatternOf(strtof128(trimmed.c_str(), nullptr), format);
 #endif
-            default:
-                throw std::invalid_argument("no native reading for the format");
-        }
+        throw std::invalid_argument("no native reading for the format");
     });
 }
 

@@ -89,7 +89,7 @@ TEST(Pattern, KnowsItsClassFieldsAndPayload) {
 TEST(Pattern, FieldsSplitWhereTheTableSays) {
     for (const TFormatLayout& layout : FormatTable) {
         SCOPED_TRACE(layout.name);
-        for (std::size_t field = 0; field < 3; ++field) {
+        for (std::size_t field = layout.hasSign() ? 0 : 1; field < 3; ++field) {
             std::string bin(layout.bits, '0');
             const std::size_t first = field == 0   ? 0
                                       : field == 1 ? layout.expFirst - 1
@@ -99,7 +99,7 @@ TEST(Pattern, FieldsSplitWhereTheTableSays) {
                                                    : layout.coefBits();
             bin.replace(first, count, count, '1');
             const TBitFields f = SplitBitFields(bin, layout.format);
-            EXPECT_EQ(f.sign, field == 0 ? "1" : "0");
+            EXPECT_EQ(f.sign, !layout.hasSign() ? "" : field == 0 ? "1" : "0");
             EXPECT_EQ(f.exponent, std::string(layout.exponentBits(), field == 1 ? '1' : '0'));
             EXPECT_EQ(f.coef, std::string(layout.coefBits(), field == 2 ? '1' : '0'));
             EXPECT_EQ(f.sign + f.exponent + f.coef, bin);

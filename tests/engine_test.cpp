@@ -382,11 +382,17 @@ TEST(FormatTable, ExplanationTextsDescribeTheFieldSplit) {
             EXPECT_EQ(layout.formulaText,
                       "value = (-1)^S*(J.M)*2^(E-" + std::to_string(bias) + ")");
         } else {
-            EXPECT_EQ(layout.coefText, "M=[M1..M" + std::to_string(one.coef.size()) + "]");
+            const std::size_t m = one.coef.size();
+            EXPECT_EQ(layout.coefText, m == 0   ? std::string("M=[]")
+                                       : m == 1 ? std::string("M=[M1]")
+                                                : "M=[M1..M" + std::to_string(m) + "]");
+            // No sign factor without a sign bit (E8M0), and no 1.M without M.
             EXPECT_EQ(layout.formulaText,
-                      "value = (-1)^S*(1.M)*2^(E-" + std::to_string(bias) + ")");
+                      std::string("value = ") + (one.sign.empty() ? "" : "(-1)^S*") +
+                          (m == 0 ? "" : "(1.M)*") + "2^(E-" + std::to_string(bias) + ")");
         }
-        EXPECT_EQ(exponentBits + one.coef.size() + 1, 8 * layout.bytes);
+        EXPECT_EQ(one.sign.size() + exponentBits + one.coef.size(), layout.bits);
+        EXPECT_EQ((layout.bits + 7) / 8, layout.bytes);
     }
 }
 

@@ -222,7 +222,7 @@ TEST(Explain, OverflowStartsHalfwayToTheNextStep) {
         ++above.significand;
         EXPECT_EQ(TPattern::FromBytes(layout.format, StoreInFormat(below, layout.format)), largest);
         EXPECT_THROW(StoreInFormat(above, layout.format), EOverflow);
-        if (layout.specials == spNanOnly)
+        if (layout.largestBelowAllOnes())
             EXPECT_NO_THROW(StoreInFormat(threshold, layout.format));
         else
             EXPECT_THROW(StoreInFormat(threshold, layout.format), EOverflow);
@@ -245,13 +245,25 @@ TEST(Explain, TheLargestTextsReadBackAsTheLargestValues) {
         {ffBinary128, "0x7FFEFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
         {ffE5M2, "0x7B"},
         {ffE4M3, "0x7E"},
+        {ffE4M3Fnuz, "0x7F"},
+        {ffE5M2Fnuz, "0x7F"},
+        {ffE2M3, "0x1F"},
+        {ffE3M2, "0x1F"},
+        {ffE2M1, "0x7"},
+        {ffE8M0, "0xFE"},
+        {FormatShape(3, 0, enFn), "0x6"},
+        {FormatShape(5, 40, enFnuz), "0x1FFFFFFFFFFF"},
+        {FormatShape(4, 70, enFn), "0x3FFFFFFFFFFFFFFFFFE"},
     };
     for (const auto& [format, hex] : largest) {
         SCOPED_TRACE(FormatLayout(format).name);
-        // binary128's largest value is beyond the extended range: only the
-        // straight rounding reaches it.
+        // binary128's largest value is beyond the extended range, and
+        // e4m70fn's rounds up past it in the extended format: only the
+        // straight rounding reaches them.
         const TConversion c = Convert(LargestFiniteText(format), format);
-        EXPECT_EQ(c.failure, format == ffBinary128 ? fkBeyondExtended : fkNone);
+        EXPECT_EQ(c.failure, format == ffBinary128                ? fkBeyondExtended
+                             : format == FormatShape(4, 70, enFn) ? fkOverflow
+                                                                  : fkNone);
         EXPECT_EQ(c.direct.hex(), hex);
         const std::string exact = ExactDecimal(c.direct);
         if (exact.size() <= 17) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <floatformats/Convert.h>
+#include <floatformats/Explain.h>
 
 #include "Report.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 namespace ff = floatformats;
 
-// The format names, as the record and the command line spell them,
-// comma-separated, for index.js to check and to list.
+// The named formats' names, as the record and the command line spell them,
+// comma-separated, for index.js to list.
 std::string FormatNames() {
     std::string names;
     for (const ff::TFormatLayout& layout : ff::FormatTable)
@@ -49,11 +50,48 @@ const std::vector<floatformats_cli::Field>& RecordFields() {
     return fields;
 }
 
+// Whether a name is a format's: a named one in any case, or a shape
+// ("e5m10", "e4m3fn", "e4m3fnuz"), as the command line takes them.
+bool IsFormat(const std::string& name) {
+    ff::TFloatFormat format;
+    return ff::FormatByName(name, format);
+}
+
+const char* EncodingName(ff::TEncoding encoding) {
+    switch (encoding) {
+        case ff::enIeee:
+            return "ieee";
+        case ff::enFn:
+            return "fn";
+        case ff::enFnuz:
+            return "fnuz";
+        case ff::enFinite:
+            return "finite";
+    }
+    return "";
+}
+
 ff::TFloatFormat FormatNamed(const std::string& name) {
     ff::TFloatFormat format = ff::ffSingle;
     if (!ff::FormatByName(name, format))
         throw std::invalid_argument("unknown format");  // index.js checks names first
     return format;
+}
+
+// What a format is, as JSON for index.js: its name as the records spell it,
+// its widths, bias, encoding, whether it has a sign, and its largest value.
+std::string FormatJson(const std::string& name) {
+    const ff::TFloatFormat format = FormatNamed(name);
+    const ff::TFormatLayout& layout = ff::FormatLayout(format);
+    // The names and texts hold letters, digits, '.', '+' and 'e' only.
+    return std::string("{\"name\":\"") + layout.name +
+           "\",\"bits\":" + std::to_string(layout.bits) +
+           ",\"exponentBits\":" + std::to_string(format.exponentBits) +
+           ",\"fractionBits\":" + std::to_string(format.fractionBits) +
+           ",\"bias\":" + std::to_string(format.bias) + ",\"encoding\":\"" +
+           EncodingName(format.encoding) +
+           "\",\"signed\":" + (layout.hasSign() ? "true" : "false") + ",\"largest\":\"" +
+           ff::LargestFiniteText(format) + "\"}";
 }
 
 // rounding: an index into RoundingTable (see RoundingNames); cSyntax: C's
@@ -81,6 +119,8 @@ std::string DecodeJson(const std::string& pattern, const std::string& format, bo
 
 EMSCRIPTEN_BINDINGS(floatformats) {
     emscripten::function("formatNames", &FormatNames);
+    emscripten::function("isFormat", &IsFormat);
+    emscripten::function("formatJson", &FormatJson);
     emscripten::function("roundingNames", &RoundingNames);
     emscripten::function("convertJson", &ConvertJson);
     emscripten::function("decodeJson", &DecodeJson);

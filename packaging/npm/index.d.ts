@@ -1,8 +1,33 @@
 // floatformats: how a decimal number is stored in IEEE-754 formats, rounded
 // as an x87 unit does it. The records are those of `floatformats --json`.
 
-export type FormatName =
-  'single' | 'double' | 'half' | 'bfloat16' | 'extended' | 'binary128' | 'E5M2' | 'E4M3';
+/** The named formats, as formats() lists them and the records spell them. */
+export type NamedFormat =
+  'single' | 'double' | 'half' | 'bfloat16' | 'extended' | 'binary128' | 'E5M2' | 'E4M3' |
+  'E4M3FNUZ' | 'E5M2FNUZ' | 'E2M3' | 'E3M2' | 'E2M1' | 'E8M0';
+
+/**
+ * A named format in any case ('e2m1'), or a shape: 'e5m10' (IEEE encoding),
+ * 'e4m3fn' (no infinities, the all-ones NaN), 'e4m3fnuz' (no infinities, no
+ * negative zero, the sign bit alone the NaN), 'e2m3fs' (no infinities, no
+ * NaNs); 'b' and a number give another bias ('e4m3b7').
+ */
+export type FormatName = NamedFormat | (string & {});
+
+/** What formatInfo tells of a format. */
+export interface FormatInfo {
+  /** As the records spell it: 'half' for 'e5m10'. */
+  name: string;
+  bits: number;
+  exponentBits: number;
+  fractionBits: number;
+  bias: number;
+  encoding: 'ieee' | 'fn' | 'fnuz' | 'finite';
+  /** false for E8M0, which has no sign bit and no zero. */
+  signed: boolean;
+  /** The largest finite value in decimal. */
+  largest: string;
+}
 
 /** Where rounding the decimal straight to the format gives another value. */
 export interface DirectRounding {
@@ -34,7 +59,8 @@ export interface StoredRecord {
   ok: true;
   /** The whole pattern, most significant bit first. */
   bits: string;
-  sign: string;
+  /** null for E8M0, which has no sign bit. */
+  sign: string | null;
   exponent: string;
   /** For extended, the significand with its integer bit. */
   coefficient: string;
@@ -92,8 +118,11 @@ export interface DecodeOptions {
 /** Settles once the WebAssembly is compiled; convert and decode work after it. */
 export const ready: Promise<void>;
 
-/** The format names that convert and decode take. */
-export function formats(): FormatName[];
+/** The named formats; convert and decode also take shapes (see FormatName). */
+export function formats(): NamedFormat[];
+
+/** What a format is; throws RangeError for a name that is no format. */
+export function formatInfo(format: FormatName): FormatInfo;
 
 export function convert(text: string, format?: FormatName, options?: ConvertOptions): FloatRecord;
 

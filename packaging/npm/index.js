@@ -20,18 +20,36 @@ function loaded() {
   return engine;
 }
 
-/** The format names, as the records and the command line spell them. */
+/** The named formats' names, as the records and the command line spell them. */
 function formats() {
   return loaded().formatNames().split(',');
+}
+
+/**
+ * What a format is: { name, bits, exponentBits, fractionBits, bias, encoding,
+ * signed, largest }. The format is one formats() lists, in any case, or a
+ * shape ('e5m10', 'e4m3fn', 'e4m3fnuz', 'e2m3fs'); name is as the records
+ * spell it ('e5m10' is 'half'). encoding is 'ieee', 'fn', 'fnuz' or 'finite'.
+ */
+function formatInfo(format) {
+  checkFormat(format);
+  return JSON.parse(loaded().formatJson(format));
+}
+
+function checkFormat(format) {
+  if (typeof format !== 'string' || !loaded().isFormat(format)) {
+    throw new RangeError(
+      `floatformats: unknown format ${JSON.stringify(format)}; one of ${formats().join(', ')},` +
+      ' or a shape such as e5m10, e4m3fn or e4m3fnuz');
+  }
 }
 
 function checkArguments(what, input, format, options, known) {
   if (typeof input !== 'string') {
     throw new TypeError(`floatformats: the ${what} must be a string`);
   }
-  if (format !== undefined && !formats().includes(format)) {
-    throw new RangeError(
-      `floatformats: unknown format ${JSON.stringify(format)}; one of ${formats().join(', ')}`);
+  if (format !== undefined) {
+    checkFormat(format);
   }
   if (options === null || typeof options !== 'object') {
     throw new TypeError('floatformats: options must be an object');
@@ -108,4 +126,4 @@ function decode(pattern, format, options = {}) {
                                     byteOrder === 'little'));
 }
 
-module.exports = { ready, formats, convert, decode };
+module.exports = { ready, formats, formatInfo, convert, decode };

@@ -612,7 +612,7 @@ def check_decode_width():
     status, out, _ = run(["--json", "--decode", "--e4m3", "--fields", "class", "0x7F", "0x7E"])
     check([r["class"] for r in json_lines(out)] == ["NaN", "normal"], "E4M3 patterns decode")
     status, out, _ = run(["--help"])
-    check("bfloat16, E5M2 and E4M3 must be named" in out, "--help says which width is whose")
+    check("bfloat16, E5M2, E4M3 and the others must be" in out, "--help says which width is whose")
 
 
 def check_input_output_failures():
@@ -684,6 +684,27 @@ def format_patterns(name):
     return ["0x%0*X" % (bits // 4, w) for w in words]
 
 
+# The formats beyond the model's, as --format names them and as records name
+# them, with their widths and whether they have a sign: the new named ones
+# and shapes (IEEE, fn, fnuz, fs, unsigned, another bias, over 64 bits).
+MORE_FORMATS = [("e4m3fnuz", "E4M3FNUZ", 8, True), ("e5m2fnuz", "E5M2FNUZ", 8, True),
+                ("e2m3", "E2M3", 6, True), ("e3m2", "E3M2", 6, True), ("e2m1", "E2M1", 4, True),
+                ("e8m0", "E8M0", 8, False), ("e3m4", "e3m4", 8, True),
+                ("E5M0FN", "e5m0fn", 6, True), ("e6m20fnuz", "e6m20fnuz", 27, True),
+                ("e3m1fs", "e3m1fs", 5, True), ("e7m0fnu", "e7m0fnu", 7, False),
+                ("e4m3b7", "e4m3b7", 8, True), ("e10m60fn", "e10m60fn", 71, True),
+                ("e15m100", "e15m100", 116, True)]
+
+
+def shape_patterns(bits, signed):
+    """Patterns across a format's classes without knowing its encoding: the
+    zeros, the smallest values, the top of the range and all ones."""
+    sign = 1 << (bits - 1) if signed else 0
+    ones = (1 << bits) - 1
+    words = {0, sign, 1, sign | 1, ones >> 1, ones, ones - 1, (ones >> 1) - 1, ones >> 2}
+    return ["0x%0*X" % ((bits + 3) // 4, w) for w in sorted(words)]
+
+
 # The extended format's invalid encodings: pseudo-infinity, pseudo-NaN,
 # unnormal, pseudo-denormal.
 INVALID_EXTENDED = ["0x7FFF0000000000000000", "0x7FFF0000000000000001", "0x3FFF0000000000000000",
@@ -715,6 +736,17 @@ def check_schema_of_every_record():
         _, out, _ = run(["--json", "--decode", "--format", name] + fields,
                         "\n".join(patterns + PATTERN_TEXTS).encode())
         records += json_lines(out)
+    for given, _, bits, signed in MORE_FORMATS:
+        for direction in ("nearest", "zero", "down", "up"):
+            for path in ("x87", "direct"):
+                for syntax, texts in (("window", lines),
+                                      ("c", "\n".join(SCHEMA_C_TEXTS).encode())):
+                    _, out, _ = run(["--json", "--format", given, "--rounding", direction,
+                                     "--path", path, "--syntax", syntax] + fields, texts)
+                    records += json_lines(out)
+        _, out, _ = run(["--json", "--decode", "--format", given] + fields,
+                        "\n".join(shape_patterns(bits, signed) + PATTERN_TEXTS).encode())
+        records += json_lines(out)
     for order in ("big", "little"):
         _, out, _ = run(["--json", "--decode", "--byte-order", order] + fields,
                         "\n".join(PATTERN_TEXTS + ["0x0000803F", "0x803F0", "1" * 32]).encode())
@@ -733,6 +765,13 @@ def check_schema_of_every_record():
         ("ulps that are no number", dict(good, ulps="-0.2x")),
         ("a hexfloat in upper case", dict(good, hexfloat="0x1.99999AP-4")),
         ("an unknown format", dict(good, format="quarter")),
+        ("a shape of a wrong width", dict(good, format="e8m22")),
+        ("an E2M1 pattern of 2 digits", dict(good, format="E2M1", hex="0x07", bits="0111",
+                                              exponent="11", coefficient="1", down=None,
+                                              up=None, canonical=None, direct=None)),
+        ("a sign bit of E8M0", dict(good, format="E8M0", bits="01111111", sign="0",
+                                    exponent="01111111", coefficient="", hex="0x7F",
+                                    down=None, up=None, canonical=None, direct=None)),
         ("a success with a failure", dict(good, failure=bad["failure"])),
         ("a failure with a pattern", dict(bad, hex="0x3DCCCCCD")),
         ("not a number without its position",
@@ -753,7 +792,8 @@ def check_schema_of_every_record():
               if not any(r.get(f) is not None for r in records)]
     kinds = {r["failure"]["kind"] for r in records if not r["ok"]}
     formats = {r.get("format") for r in records}
-    check(not unseen and len(kinds) == 5 and formats == set(MODEL_FORMATS) | {None},
+    named = {f[1] for f in MORE_FORMATS}
+    check(not unseen and len(kinds) == 5 and formats == set(MODEL_FORMATS) | named | {None},
           "the schema run gives every field (%s unseen), failure kind (%s) and format (%s), "
           "and patterns of no known format" % (unseen, sorted(kinds), sorted(map(str, formats))))
 

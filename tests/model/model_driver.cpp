@@ -1,7 +1,10 @@
 // Converts lines of "FORMAT DIRECTION TEXT" from standard input and prints
-// "FAILURE STORED DIRECT DIRECT-OVERFLOWS" for each, for the exact rational
-// model in rational_model.py to check.
+// "FAILURE STORED DIRECT DIRECT-OVERFLOWS" for each, and decodes lines of
+// "decode FORMAT PATTERN" (the pattern in hexadecimal) into "EXACT STORED":
+// the pattern's exact decimal, and what that text converts back to; for the
+// exact rational model in rational_model.py to check.
 #include <floatformats/Convert.h>
+#include <floatformats/Explain.h>
 
 #include <iostream>
 #include <sstream>
@@ -15,8 +18,22 @@ int main() {
         std::string name;
         int direction = 0;
         std::string text;
-        fields >> name >> direction >> text;
+        fields >> name;
         ff::TFloatFormat format;
+        if (name == "decode") {
+            std::string hex;
+            fields >> name >> hex;
+            if (!ff::FormatByName(name, format)) {
+                std::cerr << "bad line: " << line << '\n';
+                return 2;
+            }
+            const ff::TPattern pattern(format, std::stoull(hex, nullptr, 16));
+            const std::string exact = ff::ExactDecimal(pattern);
+            const ff::TConversion back = ff::Convert(exact, format, {ff::rdNearest, ff::syC});
+            std::cout << exact << ' ' << back.stored.hex() << '\n';
+            continue;
+        }
+        fields >> direction >> text;
         if (!ff::FormatByName(name, format) || direction < 0 || direction > 3) {
             std::cerr << "bad line: " << line << '\n';
             return 2;

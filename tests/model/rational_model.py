@@ -11,6 +11,7 @@ subnormal range and underflow, and random values across the range.
 Usage: rational_model.py [EMULATOR...] PATH-TO-model_driver
 """
 import random
+import re
 import subprocess
 import sys
 from fractions import Fraction
@@ -18,36 +19,66 @@ from fractions import Fraction
 DRIVER = sys.argv[1:]  # the command that runs the driver
 NEAREST, TOWARD_ZERO, DOWN, UP = range(4)
 
-# name: (exponent bits, fraction bits, E4M3-style top binade)
-FORMATS = {
-    "half": (5, 10, False),
-    "bfloat16": (8, 7, False),
-    "E5M2": (5, 2, False),
-    "E4M3": (4, 3, True),
-    "single": (8, 23, False),
+# How a format spends the top of its range: IEEE (infinities and NaNs), fn
+# (the all-ones pattern is the NaN), fnuz (the sign bit alone is the NaN, no
+# negative zero), fs (finite: no NaN, overflow saturates); "u" after fn: no
+# sign and no zero (E8M0).
+IEEE, FN, FNUZ, FS = "", "fn", "fnuz", "fs"
+
+# The named formats: name -> (exponent bits, fraction bits, encoding, unsigned).
+NAMED = {
+    "half": (5, 10, IEEE, False),
+    "bfloat16": (8, 7, IEEE, False),
+    "single": (8, 23, IEEE, False),
+    "E5M2": (5, 2, IEEE, False),
+    "E4M3": (4, 3, FN, False),
+    "E4M3FNUZ": (4, 3, FNUZ, False),
+    "E5M2FNUZ": (5, 2, FNUZ, False),
+    "E2M3": (2, 3, FS, False),
+    "E3M2": (3, 2, FS, False),
+    "E2M1": (2, 1, FS, False),
+    "E8M0": (8, 0, FN, True),
 }
-EXTENDED = (15, 63, False)
+# Shapes given by name, from E2M1's size to e8m23's, fraction widths 0 and 1
+# among them, and biases other than the usual one ("b").
+SHAPES = ["e2m0fn", "e3m0fnuz", "e2m1fn", "e3m1", "e2m2fnuz", "e3m2fn", "e2m5fs", "e4m3b7",
+          "e3m4", "e4m1fnuz", "e5m0fnu", "e4m4fn", "e5m3fnuzb20", "e6m1", "e5m7b10", "e4m11fn",
+          "e7m8fnuz", "e8m23", "e6m20fn", "e3m30"]
+FORMATS = list(NAMED) + SHAPES
+
+
+def shape_of(name):
+    """(exponent bits, fraction bits, encoding, unsigned, bias) of a name."""
+    if name in NAMED:
+        ebits, fbits, encoding, unsigned = NAMED[name]
+        bias = (1 << (ebits - 1)) - (0 if encoding == FNUZ else 1)
+        return ebits, fbits, encoding, unsigned, bias
+    m = re.fullmatch(r"e(\d+)m(\d+)(fnuz|fn|fs|)(u?)(?:b(\d+))?", name)
+    ebits, fbits, encoding, unsigned = int(m[1]), int(m[2]), m[3], m[4] == "u"
+    bias = int(m[5]) if m[5] else (1 << (ebits - 1)) - (0 if encoding == FNUZ else 1)
+    return ebits, fbits, encoding, unsigned, bias
 
 
 class Layout:
     def __init__(self, shape):
-        ebits, fbits, nan_only = shape
-        self.ebits, self.fbits, self.nan_only = ebits, fbits, nan_only
+        ebits, fbits, encoding, unsigned, bias = shape
+        self.ebits, self.fbits, self.encoding, self.unsigned = ebits, fbits, encoding, unsigned
         self.p = fbits + 1
-        self.bias = (1 << (ebits - 1)) - 1
-        self.emin = 1 - self.bias
-        top_biased = (1 << ebits) - 1 - (0 if nan_only else 1)
-        self.emax = top_biased - self.bias
-        max_sig = (1 << self.p) - (2 if nan_only else 1)
-        self.max_sig = max_sig
-        self.largest = Fraction(max_sig) * Fraction(2) ** (self.emax - self.fbits)
-        self.width = 1 + ebits + fbits
+        self.bias = bias
+        # The smallest normal exponent: without zero, exponent field 0 is normal.
+        self.emin = (0 if unsigned else 1) - self.bias
+        top_special = encoding == IEEE or (encoding == FN and fbits == 0)
+        self.emax = (1 << ebits) - 1 - (1 if top_special else 0) - self.bias
+        self.max_sig = (1 << self.p) - (2 if encoding == FN and fbits > 0 else 1)
+        self.largest = Fraction(self.max_sig) * Fraction(2) ** (self.emax - self.fbits)
+        self.sign_bit = 0 if unsigned else 1 << (ebits + fbits)
+        self.width = (0 if unsigned else 1) + ebits + fbits
 
     def encode(self, negative, n, qe):
         """n * 2^qe, already a value of the format."""
-        sign = (1 << (self.width - 1)) if negative else 0
+        sign = self.sign_bit if negative else 0
         if n == 0:
-            return sign
+            return 0 if self.encoding == FNUZ else sign
         while n >= (1 << self.p):
             assert n % 2 == 0
             n //= 2
@@ -58,15 +89,42 @@ class Layout:
         biased = qe + self.fbits + self.bias
         return sign | (biased << self.fbits) | (n - (1 << self.fbits))
 
+    def nan(self):
+        ones = (1 << (self.ebits + self.fbits)) - 1
+        if self.encoding == FNUZ:
+            return self.sign_bit
+        return ones if self.encoding == FN else None
+
     def infinity(self, negative):
-        sign = (1 << (self.width - 1)) if negative else 0
-        ones = (1 << self.ebits) - 1
-        if self.nan_only:
-            return sign | (ones << self.fbits) | ((1 << self.fbits) - 1)
-        return sign | (ones << self.fbits)
+        """What stands for an infinity: the NaN, or the largest value (fs)."""
+        sign = self.sign_bit if negative else 0
+        if self.encoding == FS:
+            return self.largest_pattern(negative)
+        if self.encoding != IEEE:
+            return sign | self.nan()
+        return sign | (((1 << self.ebits) - 1) << self.fbits)
 
     def largest_pattern(self, negative):
         return self.encode(negative, self.max_sig, self.emax - self.fbits)
+
+    def decode(self, pattern):
+        """The value of a pattern: a Fraction (with the sign of a zero), "nan" or "inf"."""
+        negative = pattern & self.sign_bit != 0
+        biased = (pattern >> self.fbits) & ((1 << self.ebits) - 1)
+        frac = pattern & ((1 << self.fbits) - 1)
+        ones = (1 << self.ebits) - 1
+        if self.encoding == IEEE and biased == ones:
+            return ("-inf" if negative else "inf") if frac == 0 else "nan"
+        if pattern & ~self.sign_bit == self.nan() or (self.encoding == FNUZ and pattern == self.sign_bit):
+            return "nan"
+        if biased == 0 and not self.unsigned:
+            value = Fraction(frac) * Fraction(2) ** (self.emin - self.fbits)
+        else:
+            value = Fraction((1 << self.fbits) + frac) * Fraction(2) ** (biased - self.bias - self.fbits)
+        return (negative, -value if negative else value)
+
+
+EXTENDED = Layout((15, 63, IEEE, False, 16383))
 
 
 def floor_log2(a):
@@ -96,6 +154,8 @@ def round_value(x, layout, mode):
         else:
             up = not negative
         n += 1 if up else 0
+    if n == 0 and layout.unsigned:  # no zero: the smallest value instead
+        n = 1
     v = Fraction(n) * Fraction(2) ** qe
     if v > layout.largest:
         return None, True
@@ -118,12 +178,16 @@ def masked(layout, negative, mode):
 
 
 def expected(text, name, mode):
-    layout = Layout(FORMATS[name])
+    layout = Layout(shape_of(name))
     x = Fraction(text)
     negative = text.startswith("-")
     direct_value, direct_overflow = round_value(x, layout, mode)
     direct = masked(layout, negative, mode) if direct_overflow else to_pattern(direct_value, layout, negative)
-    ext, beyond = round_value(x, Layout(EXTENDED), mode)
+    ext, beyond = round_value(x, EXTENDED, mode)
+    if layout.unsigned and (negative or x == 0):  # no pattern but the NaN
+        return ("beyond extended" if beyond else "ok"), layout.nan(), layout.nan(), False
+    if layout.unsigned and ext == 0:  # the x87 way flushed it to zero first
+        return "ok", layout.nan(), direct, direct_overflow
     if beyond:
         return "beyond extended", masked(layout, negative, mode), direct, direct_overflow
     value, overflow = round_value(ext, layout, mode)
@@ -148,7 +212,7 @@ def decimal_text(f):
 
 
 def texts_for(name, rng):
-    layout = Layout(FORMATS[name])
+    layout = Layout(shape_of(name))
     unit = lambda qe: Fraction(2) ** qe
     texts = []
     # Midpoints between neighbours, and a hair either side of them (below
@@ -176,7 +240,8 @@ def texts_for(name, rng):
         mantissa = rng.randint(1, 10 ** rng.randint(1, 20))
         exp10 = rng.randint(-int(layout.bias * 0.35) - 8, int(layout.bias * 0.3) + 2)
         texts.append("%de%d" % (mantissa, exp10))
-    return [t if rng.random() < 0.5 else ("-" + t) for t in texts]
+    # Below the extended format's range, where the x87 way flushes to zero.
+    return [t if rng.random() < 0.5 else ("-" + t) for t in texts] + ["1e-4951", "-1e-4951"]
 
 
 def main():
@@ -197,8 +262,39 @@ def main():
             failures += 1
             if failures <= 20:
                 print("FAIL %s %s %s: engine %s, model %s" % (name, mode, text, got, want))
-    print("%d passed, %d failed" % (len(cases) - failures, failures))
+    failures += check_decoding()
+    print("%d conversions, %d failures in all" % (len(cases), failures))
     sys.exit(1 if failures else 0)
+
+
+def check_decoding():
+    """Every pattern of each 4-, 6- and 8-bit format decoded, and its exact
+    decimal converted back to the same pattern (a NaN: to a NaN)."""
+    cases = []
+    for name in FORMATS:
+        layout = Layout(shape_of(name))
+        if layout.width in (4, 6, 8):
+            cases += [(name, pattern) for pattern in range(1 << layout.width)]
+    stdin = "".join("decode %s %x\n" % c for c in cases)
+    out = subprocess.run(DRIVER, input=stdin, capture_output=True, text=True, check=True).stdout.split("\n")
+    failures = 0
+    for (name, pattern), line in zip(cases, out):
+        layout = Layout(shape_of(name))
+        exact, back = line.split()
+        back = int(back, 16)
+        want = layout.decode(pattern)
+        if isinstance(want, str):
+            ok = exact == want and (want != "nan" or layout.decode(back) == "nan") and \
+                (want == "nan" or back == pattern)
+        else:
+            negative, value = want
+            ok = Fraction(exact) == value and exact.startswith("-") == negative and back == pattern
+        if not ok:
+            failures += 1
+            if failures <= 20:
+                print("FAIL decode %s 0x%x: engine %s, back 0x%x; model %s" % (name, pattern, exact, back, want))
+    print("%d patterns decoded, %d failed" % (len(cases), failures))
+    return failures
 
 
 main()

@@ -79,6 +79,15 @@ const RESULTS = [
   ['decode', ['0x7FFF4000000000000000', 'extended'], 'class', 'pseudo-NaN (invalid)'],
   ['decode', ['0x7FFF4000000000000000', 'extended'], 'canonical', null],
   ['decode', ['0x7FFF0000000000000000', 'extended'], 'canonical', null],
+  // The new named formats in any case, and shapes.
+  ['convert', ['0.3', 'e2m1'], 'hex', '0x1'],
+  ['convert', ['3.3', 'E2M3'], 'value', '3.25'],
+  ['convert', ['1', 'e8m0'], 'sign', null],
+  ['convert', ['1', 'e5m10'], 'format', 'half'],
+  ['convert', ['-0', 'e4m3fnuz'], 'hex', '0x00'],
+  ['convert', ['1', 'e3m4'], 'bits', '00110000'],
+  ['decode', ['0x3F', 'e2m3'], 'value', '-7.5'],
+  ['decode', ['0x80', 'E5M2FNUZ'], 'class', 'NaN'],
 ];
 
 const FAILURES = [
@@ -90,6 +99,8 @@ const FAILURES = [
   ['decode', ['0101', 'double'], 'bad pattern'],
   ['decode', ['0x3C'], 'bad pattern'],  // 8 bits: E5M2 or E4M3, which must be named
   ['decode', ['0x3C000'], 'bad pattern'],
+  ['convert', ['7', 'e2m1'], 'overflow'],  // saturates: the stored value is 6
+  ['decode', ['0x40', 'e2m3'], 'bad pattern'],  // above the 6 bits
 ];
 
 test('results', async (t) => {
@@ -119,7 +130,15 @@ test('failures are records with ok: false, not exceptions', async (t) => {
 test('wrong arguments throw', async () => {
   await floatformats.ready;
   assert.deepEqual(floatformats.formats(),
-                   ['single', 'double', 'half', 'bfloat16', 'extended', 'binary128', 'E5M2', 'E4M3']);
+                   ['single', 'double', 'half', 'bfloat16', 'extended', 'binary128', 'E5M2', 'E4M3',
+                    'E4M3FNUZ', 'E5M2FNUZ', 'E2M3', 'E3M2', 'E2M1', 'E8M0']);
+  assert.deepEqual(floatformats.formatInfo('e2m1'),
+                   { name: 'E2M1', bits: 4, exponentBits: 2, fractionBits: 1, bias: 1,
+                     encoding: 'finite', signed: true, largest: '6' });
+  assert.equal(floatformats.formatInfo('e5m2fnuz').bias, 16);
+  assert.equal(floatformats.formatInfo('e3m4').largest, '15.5');
+  assert.throws(() => floatformats.formatInfo('e1m3'), RangeError);
+  assert.throws(() => floatformats.convert('1', 'e16m3'), RangeError);
   assert.throws(() => floatformats.convert('1', 'quad'), RangeError);
   assert.throws(() => floatformats.convert(1), TypeError);
   assert.throws(() => floatformats.convert('1', 'single', { rounding: 'upward' }), RangeError);

@@ -19,7 +19,7 @@ namespace floatformats {
 // sign + exponent + coef == bin.
 struct TBitFields {
     std::string bin;       // the whole pattern: 32 characters for single, 64 for double
-    std::string sign;      // 1 character
+    std::string sign;      // 1 character; none for a format without sign (E8M0)
     std::string exponent;  // 8 or 11 characters
     std::string coef;      // 23 or 52 characters (with J first for the extended format)
 

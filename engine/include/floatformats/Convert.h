@@ -58,8 +58,13 @@
 // step; upward, just above the largest value. The masked response, given as
 // the pattern of an overflow: an infinity of the value's sign, or the largest
 // finite value where the direction rounds toward zero (rdTowardZero; rdDown
-// for positive values, rdUp for negative ones). E4M3 has no infinity and
-// gives its NaN instead, as OCP's non-saturating conversion does.
+// for positive values, rdUp for negative ones). Formats without infinities
+// give their NaN instead (fn and fnuz: E4M3, as OCP's non-saturating
+// conversion does, E4M3FNUZ, E5M2FNUZ, E8M0), and those without NaNs too
+// (finite: E2M3, E3M2, E2M1) saturate: their largest value of the sign, as
+// OCP's microscaling formats convert. E8M0, with no sign and no zero, stores
+// a NaN for zeros and negative values, and its smallest value, 2^-127, for
+// positive values below it.
 //
 // Threads: every function of the engine may run in several threads at once.
 // The engine keeps no state of its own; the options come with each call; and
@@ -134,8 +139,13 @@ enum TFailure {
 // "not a number", "exponent too large", "beyond extended", "overflow"; "" for fkNone.
 const char* FailureKindName(TFailure failure);
 
-// The name of a format as the table has it ("single", "E4M3", ...), and the
-// format of a name; false when no format has it.
+// The format of a name, in any case: a table row's name ("single", "E4M3",
+// "e2m1", ...), or a shape: "e5m10" (IEEE encoding), "e4m3fn", "e4m3fnuz",
+// "e2m3fs" (finite: no infinities, no NaNs), "u" after the encoding for no
+// sign and no zero ("e8m0fnu"), and "b" and a bias where it is not the usual
+// one ("e4m3b7": the IEEE shape that the name "e4m3" leaves to the table).
+// A shape equal to a row is that row's format ("e5m10" is ffHalf). False when
+// the name is none of these or the shape is not valid (IsValidFormat).
 bool FormatByName(std::string_view name, TFloatFormat& format);
 
 // The rounding direction of a name as RoundingTable has it ("nearest",

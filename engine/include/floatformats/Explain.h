@@ -30,13 +30,15 @@
 namespace floatformats {
 
 // "normal", "subnormal", "zero", "negative zero", "infinity", "negative
-// infinity", "quiet NaN", "signaling NaN", "NaN" (E4M3's only one),
+// infinity", "quiet NaN", "signaling NaN", "NaN" (the one NaN of a format
+// without infinities: E4M3, the FNUZ formats, E8M0),
 // "pseudo-infinity (invalid)", "pseudo-NaN (invalid)", "unnormal (invalid)",
 // "pseudo-denormal".
 std::string ValueClassName(const TPattern& pattern);
 
 // A NaN's payload, the coefficient bits below the quiet bit, as "0x" and
-// upper-case hexadecimal digits; "" for every other pattern and for E4M3.
+// upper-case hexadecimal digits; "" for every other pattern and for formats
+// without infinities, whose NaN has no payload.
 std::string NanPayload(const TPattern& pattern);
 
 // The value written out in full in positional decimal: every binary float
@@ -74,7 +76,8 @@ std::string ErrorInUlps(const TDecimal& decimal, const TPattern& stored);
 
 // The next value of the format below and above a finite one: for a zero of
 // either sign, the smallest subnormals; past the largest finite value, an
-// infinity (empty for E4M3, which has none). For an unnormal or a
+// infinity (empty for formats without one: E4M3, E2M1, ...; and below the
+// smallest value of E8M0, which has no zero). For an unnormal or a
 // pseudo-denormal, the neighbours of its value; none for infinities, NaNs,
 // pseudo-infinities and pseudo-NaNs.
 std::optional<TPattern> NextDown(const TPattern& pattern);
@@ -110,8 +113,10 @@ std::string ExponentMeaning(const TPattern& pattern);
 // {"0.M = 0.5", "value = (-1)^S*(0.M)*2^(-126)"}.
 std::vector<std::string> CoefficientMeaning(const TPattern& pattern);
 
-// The largest finite value of the format, as the table writes it.
-const char* LargestFiniteText(TFloatFormat format);
+// The largest finite value of the format, as the table writes it; for a
+// format outside the table its exact decimal where that takes at most 17
+// characters, else its shortest decimal.
+std::string LargestFiniteText(TFloatFormat format);
 
 // Why a conversion failed, in one line for a person; "" when it did not:
 //   "not a number from character 2 on ('x')"
@@ -129,9 +134,9 @@ std::string FailureReason(const TConversion& conversion);
 std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negative, TPath path);
 
 // Where overflow starts to nearest: halfway between the largest finite value
-// and the next step up, as an exact integer. A text overflows when its
-// extended intermediate reaches this; for E4M3, whose largest value takes
-// the tie, when it passes it.
+// and the next step up, as an exact decimal ("7.75" for E2M3). A text
+// overflows when its extended intermediate reaches this; for E4M3, whose
+// largest value has an even significand and takes the tie, when it passes it.
 std::string OverflowThreshold(TFloatFormat format);
 
 }  // namespace floatformats

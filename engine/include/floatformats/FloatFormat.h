@@ -1,39 +1,140 @@
 // The storage formats, the rounding directions, and the format table.
 //
-// Bit positions count from 1 at the leftmost (most significant) character of
-// the written bit string, so position 1 is always the sign bit.
+// A format is a value: its shape (exponent and fraction widths), how it
+// spends the top of its range (its encoding), its bias, and whether it has a
+// sign. The named formats are constants of that value; any other shape within
+// binary128's bounds works alike (FormatShape, IsValidFormat).
 //
-//   format       bits  exponent  coefficient  bias   largest finite
-//   ffHalf        16      5         10          15   65504
-//   ffBFloat16    16      8          7         127   3.39e38
-//   ffSingle      32      8         23         127   3.4028235e38
-//   ffDouble      64     11         52        1023   1.7976931348623157e308
-//   ffExtended    80     15      1 + 63      16383   1.189731495357231765e4932
-//   ffBinary128  128     15        112       16383   1.189731495357231765085759326628007e4932
-//   ffE5M2         8      5          2          15   57344
-//   ffE4M3         8      4          3           7   448
+// Bit positions count from 1 at the leftmost (most significant) character of
+// the written bit string, so position 1 is the sign bit where there is one.
+//
+//   format       bits  exponent  coefficient  bias   largest finite  encoding
+//   ffHalf        16      5         10          15   65504           IEEE
+//   ffBFloat16    16      8          7         127   3.39e38         IEEE
+//   ffSingle      32      8         23         127   3.4028235e38    IEEE
+//   ffDouble      64     11         52        1023   1.797...e308    IEEE
+//   ffExtended    80     15      1 + 63      16383   1.189...e4932   IEEE
+//   ffBinary128  128     15        112       16383   1.189...e4932   IEEE
+//   ffE5M2         8      5          2          15   57344           IEEE
+//   ffE4M3         8      4          3           7   448             fn
+//   ffE4M3Fnuz     8      4          3           8   240             fnuz
+//   ffE5M2Fnuz     8      5          2          16   57344           fnuz
+//   ffE2M3         6      2          3           1   7.5             finite
+//   ffE3M2         6      3          2           3   28              finite
+//   ffE2M1         4      2          1           1   6               finite
+//   ffE8M0         8      8          0         127   2^127           fn, unsigned
 //
 // The x87 extended format stores its integer bit (J) explicitly as the first
 // coefficient bit. E4M3 has no infinities: its only NaN is S.1111.111, and the
-// rest of its top binade holds normal numbers, up to 448.
+// rest of its top binade holds normal numbers, up to 448. E8M0 has no sign
+// and no zero: its pattern E is 2^(E-127), and 0xFF is its NaN.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace floatformats {
 
-// The storage format a number is converted to. The window offers the first two.
-enum TFloatFormat {
-    ffSingle,     // IEEE-754 binary32, 4 bytes
-    ffDouble,     // IEEE-754 binary64, 8 bytes
-    ffHalf,       // IEEE-754 binary16, 2 bytes
-    ffBFloat16,   // bfloat16: binary32's exponent with 7 coefficient bits, 2 bytes
-    ffExtended,   // the x87 80-bit extended format, 10 bytes
-    ffBinary128,  // IEEE-754 binary128, 16 bytes
-    ffE5M2,       // OCP 8-bit E5M2: IEEE-like, with infinities and NaNs
-    ffE4M3,       // OCP 8-bit E4M3: no infinities, one NaN per sign
+// How a format spends the top of its range.
+enum TEncoding {
+    enIeee,    // the all-ones exponent: infinity (fraction zero) or NaN
+    enFn,      // no infinities; the all-ones pattern (sign aside) is the NaN
+    enFnuz,    // no infinities, no negative zero; the sign bit alone is the one NaN
+    enFinite,  // no infinities, no NaNs: every pattern is a number (OCP's FP6 and FP4);
+               // overflow saturates to the largest value of the sign, as the OCP
+               // Microscaling Formats (MX) v1.0 conversion clamps to the largest
+               // normal, and a NaN has no pattern (a zero of its sign stands for it)
 };
+
+// A storage format: what the engine converts to. The window offers single
+// and double.
+struct TFloatFormat {
+    int exponentBits = 8;             // 2 to 15
+    int fractionBits = 23;            // 0 to 112: the coefficient bits below the integer bit
+    bool explicitIntegerBit = false;  // the coefficient starts with J (the x87 extended format)
+    TEncoding encoding = enIeee;
+    int bias = 127;
+    // No sign bit and no zero: every exponent is a normal one, 0 too (E8M0).
+    bool unsignedNoZero = false;
+};
+
+constexpr bool operator==(const TFloatFormat& a, const TFloatFormat& b) {
+    return a.exponentBits == b.exponentBits && a.fractionBits == b.fractionBits &&
+           a.explicitIntegerBit == b.explicitIntegerBit && a.encoding == b.encoding &&
+           a.bias == b.bias && a.unsignedNoZero == b.unsignedNoZero;
+}
+constexpr bool operator!=(const TFloatFormat& a, const TFloatFormat& b) {
+    return !(a == b);
+}
+
+// The bias IEEE-754 gives a shape, 2^(exponent bits - 1) - 1; the FNUZ
+// formats have one more.
+constexpr int IeeeBias(int exponentBits) {
+    return (1 << (exponentBits - 1)) - 1;
+}
+
+// A signed format of the shape with its encoding's usual bias.
+constexpr TFloatFormat FormatShape(int exponentBits, int fractionBits,
+                                   TEncoding encoding = enIeee) {
+    return {exponentBits,
+            fractionBits,
+            false,
+            encoding,
+            IeeeBias(exponentBits) + (encoding == enFnuz ? 1 : 0),
+            false};
+}
+
+// The exponent field of the largest finite value: the all-ones one holds
+// numbers unless it holds IEEE's infinities and NaNs or, without fraction
+// bits, the fn NaN.
+constexpr int LargestBiasedExponent(const TFloatFormat& f) {
+    const bool topIsSpecial = f.encoding == enIeee || (f.encoding == enFn && f.fractionBits == 0);
+    return (1 << f.exponentBits) - 1 - (topIsSpecial ? 1 : 0);
+}
+
+// Whether the engine takes the format: exponent 2 to 15 bits, fraction 0 to
+// 112 bits, at most 128 bits in all; a bias from 0 to the all-ones exponent
+// that keeps the values within binary128's range (2^-16494 to below 2^16384);
+// a NaN where the encoding has one (IEEE needs a fraction bit for it); the
+// integer bit stored only by the extended format; and no sign only with fn,
+// whose all-ones pattern is then the NaN, and a significand under 64 bits.
+constexpr bool IsValidFormat(const TFloatFormat& f) {
+    const int signBits = f.unsignedNoZero ? 0 : 1;
+    const int coefBits = f.fractionBits + (f.explicitIntegerBit ? 1 : 0);
+    if (f.exponentBits < 2 || f.exponentBits > 15 || f.fractionBits < 0 || f.fractionBits > 112 ||
+        signBits + f.exponentBits + coefBits > 128 || f.bias < 0 ||
+        f.bias > (1 << f.exponentBits) - 1)
+        return false;
+    if (f.encoding == enIeee && f.fractionBits == 0)
+        return false;
+    // The exponents of the largest value's leading bit and of the smallest
+    // value's last bit.
+    const int largest = LargestBiasedExponent(f) - f.bias;
+    const int smallest = (f.unsignedNoZero ? 0 : 1) - f.bias - f.fractionBits;
+    if (largest > 16383 || smallest < -16494)
+        return false;
+    if (f.explicitIntegerBit && (f.exponentBits != 15 || f.fractionBits != 63 ||
+                                 f.encoding != enIeee || f.bias != 16383 || f.unsignedNoZero))
+        return false;
+    return !f.unsignedNoZero || (f.encoding == enFn && f.fractionBits < 63);
+}
+
+// The named formats.
+inline constexpr TFloatFormat ffSingle = FormatShape(8, 23);   // IEEE-754 binary32
+inline constexpr TFloatFormat ffDouble = FormatShape(11, 52);  // IEEE-754 binary64
+inline constexpr TFloatFormat ffHalf = FormatShape(5, 10);     // IEEE-754 binary16
+inline constexpr TFloatFormat ffBFloat16 = FormatShape(8, 7);  // binary32's exponent, 7 bits
+inline constexpr TFloatFormat ffExtended{15, 63, true, enIeee, 16383, false};  // the x87's
+inline constexpr TFloatFormat ffBinary128 = FormatShape(15, 112);              // IEEE-754 binary128
+inline constexpr TFloatFormat ffE5M2 = FormatShape(5, 2);                      // OCP 8-bit E5M2
+inline constexpr TFloatFormat ffE4M3 = FormatShape(4, 3, enFn);                // OCP 8-bit E4M3
+inline constexpr TFloatFormat ffE4M3Fnuz = FormatShape(4, 3, enFnuz);          // bias 8
+inline constexpr TFloatFormat ffE5M2Fnuz = FormatShape(5, 2, enFnuz);          // bias 16
+inline constexpr TFloatFormat ffE2M3 = FormatShape(2, 3, enFinite);            // OCP MX FP6
+inline constexpr TFloatFormat ffE3M2 = FormatShape(3, 2, enFinite);            // OCP MX FP6
+inline constexpr TFloatFormat ffE2M1 = FormatShape(2, 1, enFinite);            // OCP MX FP4
+inline constexpr TFloatFormat ffE8M0{8, 0, false, enFn, 127, true};            // OCP MX scale
 
 // The rounding direction of both steps of a conversion, as the x87's
 // rounding-control field sets it.
@@ -44,90 +145,187 @@ enum TRounding {
     rdUp,          // toward plus infinity
 };
 
-// How a format spends its top exponent value.
-enum TSpecials {
-    spIeee,     // all ones: infinity (coefficient zero) or NaN
-    spNanOnly,  // all ones with an all-ones coefficient is the NaN; the rest are normal
-};
-
-// One row of the format table.
+// Where a format's fields lie, and its texts.
 struct TFormatLayout {
     TFloatFormat format;
-    const char* name;          // "single", "double", "half", ...
-    std::size_t bytes;         // stored bytes
+    const char* name;          // "single", "double", "half", ..., "e5m10", "e3m4fn"
+    std::size_t bytes;         // stored bytes: the bits rounded up to whole bytes
     std::size_t bits;          // length of the bit string
-    std::size_t signPos;       // position of the sign bit
+    std::size_t signPos;       // position of the sign bit; 0 where there is none
     std::size_t expFirst;      // first exponent position (most significant exponent bit)
     std::size_t expLast;       // last exponent position
     std::size_t coefFirst;     // first coefficient position (M1, or J where it is stored)
-    std::size_t coefLast;      // last coefficient position
+    std::size_t coefLast;      // last coefficient position (coefFirst - 1 when there is none)
     bool explicitIntegerBit;   // the coefficient starts with the integer bit J
-    TSpecials specials;        // what the all-ones exponent means
+    TEncoding encoding;        // what the top of the range holds
     const char* exponentText;  // exponent range text shown beside the exponent box
     const char* coefText;      // coefficient range text shown beside the coefficient box
     const char* formulaText;   // the value formula
     // The largest finite value: exact where that takes at most 17 digits,
     // otherwise its shortest decimal text that reads back as the same value.
+    // Null for formats outside the table: LargestFiniteText (Explain.h) has it.
     const char* largestText;
 
     constexpr std::size_t exponentBits() const { return expLast - expFirst + 1; }
-    constexpr std::size_t coefBits() const { return coefLast - coefFirst + 1; }
+    constexpr std::size_t coefBits() const { return coefLast + 1 - coefFirst; }
     // Coefficient bits below the integer bit.
-    constexpr int fractionBits() const {
-        return static_cast<int>(coefBits()) - (explicitIntegerBit ? 1 : 0);
-    }
+    constexpr int fractionBits() const { return format.fractionBits; }
     // Significand precision including the integer bit, hidden or not.
     constexpr int precision() const { return fractionBits() + 1; }
-    // Exponent bias: 2^(exponent bits - 1) - 1.
-    constexpr int bias() const { return (1 << (exponentBits() - 1)) - 1; }
+    constexpr int bias() const { return format.bias; }
     // The all-ones exponent field.
     constexpr unsigned maxBiased() const { return (1u << exponentBits()) - 1; }
+    constexpr bool hasSign() const { return signPos != 0; }
+    // The smallest exponent field of a normal number: 0 where the format has
+    // no zero and no subnormals (E8M0), else 1.
+    constexpr unsigned minNormalBiased() const { return format.unsignedNoZero ? 0 : 1; }
+    // The exponent of the smallest normal number: 2^minExponent().
+    constexpr int minExponent() const { return static_cast<int>(minNormalBiased()) - bias(); }
+    // The largest finite value's fields: its exponent field, and whether its
+    // coefficient is all ones less one (E4M3's S.1111.110) rather than all ones.
+    constexpr bool largestBelowAllOnes() const {
+        return format.encoding == enFn && fractionBits() > 0;
+    }
+    constexpr unsigned largestBiased() const {
+        return static_cast<unsigned>(LargestBiasedExponent(format));
+    }
 };
 
-// The constant format table, indexed by TFloatFormat.
-inline constexpr std::array<TFormatLayout, 8> FormatTable{{
-    {ffSingle, "single", 4, 32, 1, 2, 9, 10, 32, false, spIeee, "E=[E7..E0]", "M=[M1..M23]",
-     "value = (-1)^S*(1.M)*2^(E-127)", "3.4028235e38"},
-    {ffDouble, "double", 8, 64, 1, 2, 12, 13, 64, false, spIeee, "E=[E10..E0]", "M=[M1..M52]",
-     "value = (-1)^S*(1.M)*2^(E-1023)", "1.7976931348623157e308"},
-    {ffHalf, "half", 2, 16, 1, 2, 6, 7, 16, false, spIeee, "E=[E4..E0]", "M=[M1..M10]",
-     "value = (-1)^S*(1.M)*2^(E-15)", "65504"},
-    {ffBFloat16, "bfloat16", 2, 16, 1, 2, 9, 10, 16, false, spIeee, "E=[E7..E0]", "M=[M1..M7]",
-     "value = (-1)^S*(1.M)*2^(E-127)", "3.39e38"},
-    {ffExtended, "extended", 10, 80, 1, 2, 16, 17, 80, true, spIeee, "E=[E14..E0]",
-     "J,M=[J,M1..M63]", "value = (-1)^S*(J.M)*2^(E-16383)", "1.189731495357231765e4932"},
-    {ffBinary128, "binary128", 16, 128, 1, 2, 16, 17, 128, false, spIeee, "E=[E14..E0]",
-     "M=[M1..M112]", "value = (-1)^S*(1.M)*2^(E-16383)",
-     "1.189731495357231765085759326628007e4932"},
-    {ffE5M2, "E5M2", 1, 8, 1, 2, 6, 7, 8, false, spIeee, "E=[E4..E0]", "M=[M1..M2]",
-     "value = (-1)^S*(1.M)*2^(E-15)", "57344"},
-    {ffE4M3, "E4M3", 1, 8, 1, 2, 5, 6, 8, false, spNanOnly, "E=[E3..E0]", "M=[M1..M3]",
-     "value = (-1)^S*(1.M)*2^(E-7)", "448"},
+// The layout of a valid format, with the texts given.
+constexpr TFormatLayout LayoutOf(const TFloatFormat& f, const char* name, const char* exponentText,
+                                 const char* coefText, const char* formulaText,
+                                 const char* largestText) {
+    const auto signBits = static_cast<std::size_t>(f.unsignedNoZero ? 0 : 1);
+    const auto exponentBits = static_cast<std::size_t>(f.exponentBits);
+    const std::size_t coefBits =
+        static_cast<std::size_t>(f.fractionBits) + (f.explicitIntegerBit ? 1u : 0u);
+    const std::size_t bits = signBits + exponentBits + coefBits;
+    return {f,
+            name,
+            (bits + 7) / 8,
+            bits,
+            signBits,
+            signBits + 1,
+            signBits + exponentBits,
+            signBits + exponentBits + 1,
+            bits,
+            f.explicitIntegerBit,
+            f.encoding,
+            exponentText,
+            coefText,
+            formulaText,
+            largestText};
+}
+
+// The named formats' table.
+inline constexpr std::array<TFormatLayout, 14> FormatTable{{
+    LayoutOf(ffSingle, "single", "E=[E7..E0]", "M=[M1..M23]", "value = (-1)^S*(1.M)*2^(E-127)",
+             "3.4028235e38"),
+    LayoutOf(ffDouble, "double", "E=[E10..E0]", "M=[M1..M52]", "value = (-1)^S*(1.M)*2^(E-1023)",
+             "1.7976931348623157e308"),
+    LayoutOf(ffHalf, "half", "E=[E4..E0]", "M=[M1..M10]", "value = (-1)^S*(1.M)*2^(E-15)", "65504"),
+    LayoutOf(ffBFloat16, "bfloat16", "E=[E7..E0]", "M=[M1..M7]", "value = (-1)^S*(1.M)*2^(E-127)",
+             "3.39e38"),
+    LayoutOf(ffExtended, "extended", "E=[E14..E0]", "J,M=[J,M1..M63]",
+             "value = (-1)^S*(J.M)*2^(E-16383)", "1.189731495357231765e4932"),
+    LayoutOf(ffBinary128, "binary128", "E=[E14..E0]", "M=[M1..M112]",
+             "value = (-1)^S*(1.M)*2^(E-16383)", "1.189731495357231765085759326628007e4932"),
+    LayoutOf(ffE5M2, "E5M2", "E=[E4..E0]", "M=[M1..M2]", "value = (-1)^S*(1.M)*2^(E-15)", "57344"),
+    LayoutOf(ffE4M3, "E4M3", "E=[E3..E0]", "M=[M1..M3]", "value = (-1)^S*(1.M)*2^(E-7)", "448"),
+    LayoutOf(ffE4M3Fnuz, "E4M3FNUZ", "E=[E3..E0]", "M=[M1..M3]", "value = (-1)^S*(1.M)*2^(E-8)",
+             "240"),
+    LayoutOf(ffE5M2Fnuz, "E5M2FNUZ", "E=[E4..E0]", "M=[M1..M2]", "value = (-1)^S*(1.M)*2^(E-16)",
+             "57344"),
+    LayoutOf(ffE2M3, "E2M3", "E=[E1..E0]", "M=[M1..M3]", "value = (-1)^S*(1.M)*2^(E-1)", "7.5"),
+    LayoutOf(ffE3M2, "E3M2", "E=[E2..E0]", "M=[M1..M2]", "value = (-1)^S*(1.M)*2^(E-3)", "28"),
+    LayoutOf(ffE2M1, "E2M1", "E=[E1..E0]", "M=[M1]", "value = (-1)^S*(1.M)*2^(E-1)", "6"),
+    LayoutOf(ffE8M0, "E8M0", "E=[E7..E0]", "M=[]", "value = 2^(E-127)",
+             "170141183460469231731687303715884105728"),
 }};
 
-// What every row must satisfy: it sits at its format's index, the bit string
-// covers the stored bytes, and sign, exponent and coefficient follow one
+// The largest finite value of a layout as a double, for the checks below
+// (formats whose largest value a double holds exactly).
+constexpr double LargestAsDouble(const TFormatLayout& layout) {
+    double significand = 0;
+    for (int i = 0; i < layout.precision(); ++i)
+        significand = 2 * significand + 1;
+    if (layout.largestBelowAllOnes())
+        significand -= 1;
+    int exponent = static_cast<int>(layout.largestBiased()) - layout.bias() - layout.fractionBits();
+    for (; exponent > 0; --exponent)
+        significand *= 2;
+    for (; exponent < 0; ++exponent)
+        significand /= 2;
+    return significand;
+}
+
+// What every row must satisfy: a valid format, named once, the bit string
+// covering its bytes, and sign, exponent and coefficient following one
 // another without a gap up to the last bit.
 constexpr bool FormatTableIsConsistent() {
     for (std::size_t i = 0; i < FormatTable.size(); ++i) {
         const TFormatLayout& row = FormatTable[i];
-        if (static_cast<std::size_t>(row.format) != i || row.bits != 8 * row.bytes ||
-            row.signPos != 1 || row.expFirst != row.signPos + 1 ||
+        for (std::size_t j = 0; j < i; ++j) {
+            if (FormatTable[j].format == row.format)
+                return false;
+        }
+        if (!IsValidFormat(row.format) || row.bits > 8 * row.bytes ||
+            row.bits + 8 <= 8 * row.bytes || row.expFirst != row.signPos + 1 ||
             row.coefFirst != row.expLast + 1 || row.coefLast != row.bits || row.bits > 128)
             return false;
     }
     return true;
 }
 static_assert(FormatTableIsConsistent(), "the format table's rows must tile their bit strings");
-static_assert(FormatTable[ffSingle].bias() == 127 && FormatTable[ffDouble].bias() == 1023 &&
-                  FormatTable[ffExtended].precision() == 64 &&
-                  FormatTable[ffBinary128].precision() == 113 && FormatTable[ffE4M3].bias() == 7,
-              "derived biases and precisions");
 
-// The table row of a format.
-constexpr const TFormatLayout& FormatLayout(TFloatFormat format) {
-    return FormatTable[static_cast<std::size_t>(format)];
+// The table's row of a named format, else null.
+constexpr const TFormatLayout* NamedLayout(const TFloatFormat& format) {
+    for (const TFormatLayout& row : FormatTable) {
+        if (row.format == format)
+            return &row;
+    }
+    return nullptr;
 }
+
+namespace detail {
+// The layout of a valid format outside the table, with its texts, made once
+// and kept. Throws std::invalid_argument for a format IsValidFormat refuses.
+const TFormatLayout& ShapeLayout(const TFloatFormat& format);
+}  // namespace detail
+
+// The layout of a format: its table row, or one made for its shape.
+constexpr const TFormatLayout& FormatLayout(const TFloatFormat& format) {
+    const TFormatLayout* row = NamedLayout(format);
+    return row != nullptr ? *row : detail::ShapeLayout(format);
+}
+
+// Each row's bias, precision and largest value.
+static_assert(FormatLayout(ffSingle).bias() == 127 && FormatLayout(ffDouble).bias() == 1023 &&
+                  FormatLayout(ffExtended).precision() == 64 &&
+                  FormatLayout(ffBinary128).precision() == 113 &&
+                  FormatLayout(ffE4M3).bias() == 7 && FormatLayout(ffE4M3Fnuz).bias() == 8 &&
+                  FormatLayout(ffE5M2Fnuz).bias() == 16 && FormatLayout(ffE2M3).bias() == 1 &&
+                  FormatLayout(ffE3M2).bias() == 3 && FormatLayout(ffE2M1).bias() == 1 &&
+                  FormatLayout(ffE8M0).bias() == 127 && FormatLayout(ffE8M0).precision() == 1,
+              "biases and precisions");
+static_assert(LargestAsDouble(FormatLayout(ffSingle)) == 0x1.fffffep127 &&
+                  LargestAsDouble(FormatLayout(ffDouble)) == 0x1.fffffffffffffp1023 &&
+                  LargestAsDouble(FormatLayout(ffHalf)) == 65504 &&
+                  LargestAsDouble(FormatLayout(ffBFloat16)) == 0x1.fep127 &&
+                  LargestAsDouble(FormatLayout(ffE5M2)) == 57344 &&
+                  LargestAsDouble(FormatLayout(ffE4M3)) == 448 &&
+                  LargestAsDouble(FormatLayout(ffE4M3Fnuz)) == 240 &&
+                  LargestAsDouble(FormatLayout(ffE5M2Fnuz)) == 57344 &&
+                  LargestAsDouble(FormatLayout(ffE2M3)) == 7.5 &&
+                  LargestAsDouble(FormatLayout(ffE3M2)) == 28 &&
+                  LargestAsDouble(FormatLayout(ffE2M1)) == 6 &&
+                  LargestAsDouble(FormatLayout(ffE8M0)) == 0x1p127,
+              "largest finite values");
+static_assert(FormatLayout(ffExtended).largestBiased() == 32766 &&
+                  FormatLayout(ffBinary128).largestBiased() == 32766 &&
+                  !FormatLayout(ffExtended).largestBelowAllOnes() &&
+                  !FormatLayout(ffBinary128).largestBelowAllOnes(),
+              "the 15-bit formats' largest values: all ones below the top exponent");
 
 // One row of the rounding directions' table.
 struct TRoundingName {

@@ -8,6 +8,9 @@
 //   TPattern(ffHalf, 0x7C00)                  +infinity
 //   TPattern(ffE4M3, 0x7F)                    NaN (E4M3's only NaN: S.1111.111)
 //   TPattern(ffE4M3, 0x7E)                    448, normal: E4M3 has no infinities
+//   TPattern(ffE4M3Fnuz, 0x80)                NaN (the sign bit alone; no negative zero)
+//   TPattern(ffE2M1, 0x7)                     6, the largest E2M1: 4 bits, written 0x7
+//   TPattern(ffE8M0, 0x00)                    2^-127, normal: E8M0 has no sign and no zero
 //   TPattern(ffExtended, 0x8000000000000000, 0x3FFF)   1 (J = 1 stored)
 //   TPattern(ffExtended, 0xA000000000000000, 0x7FFF)   signalling NaN (bit 62 clear)
 //   TPattern(ffExtended, 0x0000000000000001, 0x0001)   unnormal: J = 0 with E > 0

@@ -1,0 +1,168 @@
+// The layouts of formats outside the table, and the names of formats.
+#include <floatformats/Convert.h>
+#include <floatformats/FloatFormat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+namespace floatformats {
+namespace {
+
+// The suffix that names an encoding, and "u" for a format without sign and zero.
+const char* EncodingSuffix(TEncoding encoding) {
+    switch (encoding) {
+        case enIeee:
+            return "";
+        case enFn:
+            return "fn";
+        case enFnuz:
+            return "fnuz";
+        case enFinite:
+            return "fs";
+    }
+    return "";
+}
+
+// The usual bias of a shape with the encoding (FormatShape's).
+int UsualBias(int exponentBits, TEncoding encoding) {
+    return FormatShape(exponentBits, 0, encoding).bias;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string ShapeName(const TFloatFormat& f) {
+    std::string name = "e" + std::to_string(f.exponentBits) + "m" + std::to_string(f.fractionBits) +
+                       EncodingSuffix(f.encoding);
+    if (f.unsignedNoZero)
+        name += "u";
+    // The bias where it is not the usual one, or where the name alone is a
+    // table row's (e4m3b7, the IEEE shape, is not E4M3).
+    const bool tableName =
+        std::any_of(FormatTable.begin(), FormatTable.end(),
+                    [&](const auto& row) { return EqualsIgnoringCase(row.name, name); });
+    if (f.bias != UsualBias(f.exponentBits, f.encoding) || tableName)
+        name += "b" + std::to_string(f.bias);
+    return name;
+}
+
+// A layout with the texts it points to.
+struct TShapeEntry {
+    std::string name;
+    std::string exponentText;
+    std::string coefText;
+    std::string formulaText;
+    TFormatLayout layout{};
+};
+
+std::unique_ptr<TShapeEntry> MakeEntry(const TFloatFormat& f) {
+    auto entry = std::make_unique<TShapeEntry>();
+    entry->name = ShapeName(f);
+    entry->exponentText = "E=[E" + std::to_string(f.exponentBits - 1) + "..E0]";
+    entry->coefText = f.fractionBits == 0   ? "M=[]"
+                      : f.fractionBits == 1 ? "M=[M1]"
+                                            : "M=[M1..M" + std::to_string(f.fractionBits) + "]";
+    entry->formulaText = std::string("value = ") + (f.unsignedNoZero ? "" : "(-1)^S*") +
+                         (f.fractionBits == 0 ? "" : "(1.M)*") + "2^(E-" + std::to_string(f.bias) +
+                         ")";
+    entry->layout = LayoutOf(f, entry->name.c_str(), entry->exponentText.c_str(),
+                             entry->coefText.c_str(), entry->formulaText.c_str(), nullptr);
+    return entry;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Reads decimal digits at the start of text into value (at most 5 of them).
+bool ReadNumber(std::string_view& text, int& value) {
+    std::size_t n = 0;
+    value = 0;
+    while (n < text.size() && n < 5 && std::isdigit(static_cast<unsigned char>(text[n])) != 0)
+        value = 10 * value + (text[n++] - '0');
+    text.remove_prefix(n);
+    return n > 0;
+}
+
+// "e5m10", "e4m3fn", "e4m3fnuz", "e2m3fs", "e8m0fnu", "e5m2fnuzb15": the
+// shape, its encoding, "u" for no sign and no zero, and a bias where it is
+// not the usual one.
+bool ShapeByName(std::string_view name, TFloatFormat& format) {
+    TFloatFormat f;
+    if (!StartsWith(name, "e"))
+        return false;
+    name.remove_prefix(1);
+    if (!ReadNumber(name, f.exponentBits) || !StartsWith(name, "m"))
+        return false;
+    name.remove_prefix(1);
+    if (!ReadNumber(name, f.fractionBits))
+        return false;
+    f.encoding = enIeee;
+    for (const TEncoding encoding : {enFnuz, enFn, enFinite}) {
+        if (StartsWith(name, EncodingSuffix(encoding))) {
+            f.encoding = encoding;
+            name.remove_prefix(std::string_view(EncodingSuffix(encoding)).size());
+            break;
+        }
+    }
+    if (f.encoding != enFnuz && StartsWith(name, "u")) {
+        f.unsignedNoZero = true;
+        name.remove_prefix(1);
+    }
+    if (f.exponentBits < 2 || f.exponentBits > 15)
+        return false;
+    f.bias = UsualBias(f.exponentBits, f.encoding);
+    if (StartsWith(name, "b")) {
+        name.remove_prefix(1);
+        if (!ReadNumber(name, f.bias))
+            return false;
+    }
+    if (!name.empty() || !IsValidFormat(f))
+        return false;
+    format = f;
+    return true;
+}
+
+}  // namespace
+
+const TFormatLayout& detail::ShapeLayout(const TFloatFormat& f) {
+    if (!IsValidFormat(f))
+        throw std::invalid_argument("not a format the engine takes");
+    // Made once for each format and never freed, so that the references and
+    // texts handed out stay valid.
+    static std::mutex mutex;
+    static std::map<std::tuple<int, int, bool, int, int, bool>, std::unique_ptr<TShapeEntry>>
+        entries;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<TShapeEntry>& entry =
+        entries[std::make_tuple(f.exponentBits, f.fractionBits, f.explicitIntegerBit,
+                                static_cast<int>(f.encoding), f.bias, f.unsignedNoZero)];
+    if (!entry)
+        entry = MakeEntry(f);
+    return entry->layout;
+}
+
+bool FormatByName(std::string_view name, TFloatFormat& format) {
+    for (const TFormatLayout& row : FormatTable) {
+        if (EqualsIgnoringCase(row.name, name)) {
+            format = row.format;
+            return true;
+        }
+    }
+    std::string lower(name);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ShapeByName(lower, format);
+}
+
+}  // namespace floatformats
