@@ -202,9 +202,10 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
     const TFormatLayout& layout = FormatLayout(format);
     const int p = layout.precision();
     const bool zero = value.significand == 0 && !value.sticky;
-    // Without sign and zero (E8M0), zeros and negative values have no pattern.
+    // Without sign and zero (E8M0), zeros and negative values have no
+    // pattern: the NaN, an invalid result.
     if (!layout.hasSign() && (zero || value.negative))
-        return {QuietNaN(format, false), false};
+        return {QuietNaN(format, false), false, flInvalid};
     if (zero)
         return {PackExact(format, {.negative = value.negative}), false};
 

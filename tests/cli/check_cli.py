@@ -411,6 +411,17 @@ FLAG_ROWS = [
     (["--syntax", "c", "-inf"], "", ([], [], [])),
     (["--syntax", "c", "nan"], "", ([], [], [])),
     (["--e4m3", "--syntax", "c", "inf"], "invalid", ([], ["invalid"], ["invalid"])),
+    # E8M0 has no zero and no negative values (its NaN, invalid); below its
+    # smallest value it keeps 2^-127, tiny and inexact. The finite formats
+    # saturate an infinity and have no NaN: both are invalid.
+    (["--format", "e8m0", "-3"], "invalid", ([], ["invalid"], ["invalid"])),
+    (["--format", "e8m0", "0"], "invalid", ([], ["invalid"], ["invalid"])),
+    (["--format", "e8m0", "1e-50"], "underflow,inexact",
+     (["inexact"], ["underflow", "inexact"], ["underflow", "inexact"])),
+    (["--format", "e2m3", "--syntax", "c", "inf"], "invalid", ([], ["invalid"], ["invalid"])),
+    (["--format", "e2m3", "--syntax", "c", "nan"], "invalid", ([], ["invalid"], ["invalid"])),
+    (["--format", "e2m3", "100"], "overflow,inexact",
+     ([], ["overflow", "inexact"], ["overflow", "inexact"])),
 ]
 
 
