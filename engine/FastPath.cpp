@@ -73,10 +73,6 @@
 #include <cstdint>
 #include <optional>
 
-#if !defined(__SIZEOF_INT128__) && defined(_MSC_VER) && defined(_M_X64)
-#include <intrin.h>
-#endif
-
 namespace floatformats::detail {
 namespace {
 
@@ -123,55 +119,17 @@ inline std::optional<std::uint64_t> SmallInteger(std::uint64_t digits, std::int6
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-inline TUint128 Portable(std::uint64_t a, std::uint64_t b) {
-    constexpr std::uint64_t kHalf = 0xFFFFFFFFu;
-    const std::uint64_t aLow = a & kHalf;
-    const std::uint64_t aHigh = a >> 32;
-    const std::uint64_t bLow = b & kHalf;
-    const std::uint64_t bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow;
-    const std::uint64_t lowHigh = aLow * bHigh;
-    const std::uint64_t highLow = aHigh * bLow;
-    const std::uint64_t highHigh = aHigh * bHigh;
-    // Below 3 * 2^32: no overflow.
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kHalf) + (highLow & kHalf);
-    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-            (middle << 32) | (lowLow & kHalf)};
-}
-
-#if defined(__SIZEOF_INT128__)
-__extension__ typedef unsigned __int128 NativeUint128;
-inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
-    const NativeUint128 product = static_cast<NativeUint128>(a) * b;
-    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-}
-#elif defined(_MSC_VER) && defined(_M_X64)
-inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
-    TUint128 product;
-    product.low = _umul128(a, b, &product.high);
-    return product;
-}
-#else
-inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
-    return Portable(a, b);
-}
-#endif
-
 template <bool kPortable>
 inline TUint128 Multiply(std::uint64_t a, std::uint64_t b) {
     if constexpr (kPortable)
-        return Portable(a, b);
+        return MultiplyPortable(a, b);
     else
-        return Native(a, b);
+        return detail::Multiply(a, b);
 }
 
 // floor(log2(5^q)) over the table's range (checked by its generator).
 constexpr int FloorLog2OfFive(int q) {
     return static_cast<int>((q * kLog2Of5Fixed) >> kLog2Of5Shift);
-}
-
-inline bool Less(const TUint128& a, const TUint128& b) {
-    return a.high < b.high || (a.high == b.high && a.low < b.low);
 }
 
 // Where v lies against the boundary c * 2^y, for v = digits * 10^q with
@@ -196,7 +154,7 @@ std::optional<int> CompareExactly(std::uint64_t digits, int q, std::int64_t y,
     }
     if (shifted == cFives)
         return 0;
-    return Less(shifted, cFives) ? -1 : 1;
+    return shifted < cFives ? -1 : 1;
 }
 
 // Where v = digits * 10^q, -27 <= q < 0, lies against the boundary after
@@ -470,14 +428,6 @@ template bool FastWord<ffSingle>(TPath, bool, std::uint64_t, std::int64_t, TRoun
                                  std::uint64_t&);
 template bool FastWord<ffDouble>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
                                  std::uint64_t&);
-
-TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
-    return Portable(a, b);
-}
-
-TUint128 MultiplyFast(std::uint64_t a, std::uint64_t b) {
-    return Native(a, b);
-}
 
 TPowerOfFive PowerOfFive(std::int64_t q) {
     assert(q >= kMinPower10 && q <= kMaxPower10);

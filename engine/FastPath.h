@@ -17,6 +17,7 @@
 #include <floatformats/NumberText.h>
 
 #include "Binary.h"
+#include "Uint128.h"
 
 namespace floatformats::detail {
 
@@ -129,21 +130,6 @@ inline bool NearestByOneOperation(bool negative, std::uint64_t digits, std::int6
     return false;
 #endif
 }
-
-// A 128-bit unsigned integer as two halves.
-struct TUint128 {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-
-    friend bool operator==(const TUint128&, const TUint128&) = default;
-};
-
-// a * b exactly, with 32-bit halves: compiled and correct everywhere.
-TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b);
-
-// a * b exactly, the way FastExtended does it: with unsigned __int128 or
-// _umul128 where the compiler has one, else MultiplyPortable.
-TUint128 MultiplyFast(std::uint64_t a, std::uint64_t b);
 
 // One row of the table: 5^q lies in [value, value + 1) * 2^(floorLog2 - 127),
 // value being the 128-bit integer with its top bit set; exact for 0 <= q <= 55.

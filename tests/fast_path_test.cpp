@@ -415,7 +415,7 @@ TEST(FastPathParts, PortableMultiplyIsExact) {
         mpz_tdiv_r_2exp(low.get(), product.get(), 64);
         const detail::TUint128 expected{GetU64(high.get()), GetU64(low.get())};
         ASSERT_EQ(detail::MultiplyPortable(p.a, p.b), expected) << p.a << " * " << p.b;
-        ASSERT_EQ(detail::MultiplyFast(p.a, p.b), expected) << p.a << " * " << p.b;
+        ASSERT_EQ(detail::Multiply(p.a, p.b), expected) << p.a << " * " << p.b;
     }
 }
 
