@@ -82,18 +82,10 @@ TDecimal Reduce(const TScan& parsed, std::size_t limit) {
     return decimal;
 }
 
-// The extended value of a short decimal text (see TScan) by the quick first
-// rounding; empty when the text is not short, or the value needs MPFR.
+// The extended value of a decimal text (see TScan) by the quick first
+// rounding; empty when the value needs MPFR.
 std::optional<TExtended> ConvertShort(const TScan& parsed, TRounding rounding) {
-    if (!parsed.isShort)
-        return std::nullopt;
-    if (parsed.leading == 0) {
-        TExtended zero;
-        zero.negative = parsed.negative;
-        return zero;
-    }
-    return detail::FastExtended(parsed.negative, parsed.leading, parsed.scale + parsed.zerosPast,
-                                rounding);
+    return detail::FastExtended(parsed, rounding);
 }
 
 bool AllZero(std::string_view digits) {
@@ -560,10 +552,8 @@ namespace {
 // The text rounded once, straight to the format: a short decimal by the quick
 // truncation where the format has fewer than 64 bits, else RoundStraight.
 TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
-    if (scan.kind == TKind::Decimal && scan.isShort &&
-        FormatLayout(format).precision() < TExtended::kPrecision) {
-        if (const std::optional<TBinary> truncated =
-                detail::FastTruncated(scan.negative, scan.leading, scan.scale + scan.zerosPast))
+    if (scan.kind == TKind::Decimal && FormatLayout(format).precision() < TExtended::kPrecision) {
+        if (const std::optional<TBinary> truncated = detail::FastTruncated(scan))
             return detail::RoundToFormat(*truncated, format, rounding);
     }
     const TDecimal decimal =
@@ -575,18 +565,17 @@ TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
 // nothing when the text is not one, or when they leave it to the exact path.
 [[gnu::always_inline]] inline std::optional<TFromCharsResult> QuickFromChars(
     const char* first, const char* last, TFloatFormat format, const TOptions& options) {
-    detail::TPlainDecimal plain;
+    TScan plain;
     if (!detail::ScanPlainDecimal(first, last, options, plain))
         return std::nullopt;
     // Rounding once, the truncation serves formats of fewer than 64 bits.
     if (options.path == paDirect && FormatLayout(format).precision() >= TExtended::kPrecision)
         return std::nullopt;
-    const std::optional<TBinary> value = detail::FastBinary(
-        options.path, plain.negative, plain.digits, plain.exponent10, options.rounding);
+    const std::optional<TBinary> value = detail::FastBinary(options.path, plain, options.rounding);
     if (!value)
         return std::nullopt;
     const TRounded rounded = detail::RoundToFormat(*value, format, options.rounding);
-    TFromCharsResult result{plain.end, std::errc(), fkNone, rounded.pattern};
+    TFromCharsResult result{first + plain.end, std::errc(), fkNone, rounded.pattern};
     if (rounded.overflow) {
         result.ec = std::errc::result_out_of_range;
         result.failure = fkOverflow;
@@ -667,20 +656,19 @@ template <TFloatFormat kFormat, typename T>
         // The quick lane: a plain decimal rounded once (by one IEEE operation
         // or by the truncated product) or the x87 way, straight into the
         // type's bits.
-        detail::TPlainDecimal plain;
+        TScan plain;
         if (detail::ScanPlainDecimal(first, last, options, plain)) {
-            if (options.path == paDirect && options.rounding == rdNearest &&
-                detail::NearestByOneOperation(plain.negative, plain.digits, plain.exponent10,
+            if (options.path == paDirect && options.rounding == rdNearest && plain.isShort() &&
+                detail::NearestByOneOperation(plain.negative, plain.leading, plain.exponent10,
                                               value))
-                return {plain.end, std::errc(), fkNone};
+                return {first + plain.end, std::errc(), fkNone};
             std::uint64_t word = 0;
-            if (detail::FastWord<kFormat>(options.path, plain.negative, plain.digits,
-                                          plain.exponent10, options.rounding, word)) {
+            if (detail::FastWord<kFormat>(options.path, plain, options.rounding, word)) {
                 const auto bits =
                     static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
                         word);
                 std::memcpy(&value, &bits, sizeof value);
-                return {plain.end, std::errc(), fkNone};
+                return {first + plain.end, std::errc(), fkNone};
             }
         }
     }
