@@ -161,12 +161,9 @@ constexpr int FloorLog2OfFive(int q) {
     return static_cast<int>((q * kLog2Of5Fixed) >> kLog2Of5Shift);
 }
 
-// T of step 1 for 5^q: a near row, or a far row times 5^r cut to 128 bits.
-[[gnu::always_inline]] inline TUint128 TableRow(int q) {
-    if (q >= kNearMinPower10 && q <= kNearMaxPower10) {
-        const std::uint64_t* row = kNearPowersOfFive[q - kNearMinPower10];
-        return {row[0], row[1]};
-    }
+// T of step 1 for 5^q outside the near rows: a far row times 5^r cut to 128
+// bits.
+[[gnu::noinline]] TUint128 FarRow(int q) {
     const int offset = q - kMinPower10;
     const std::uint64_t* row = kFarPowersOfFive[offset / kFarStep];
     const std::uint64_t five = kSmallFives[static_cast<std::size_t>(offset % kFarStep)];
@@ -180,6 +177,14 @@ constexpr int FloorLog2OfFive(int q) {
     const int z = std::countl_zero(m2);
     // The first 128 bits: (m2:m1:m0 << z) >> 64.
     return {(m2 << z) | (m1 >> 1 >> (63 - z)), (m1 << z) | (low.low >> 1 >> (63 - z))};
+}
+
+// T of step 1 for 5^q.
+[[gnu::always_inline]] inline TUint128 TableRow(int q) {
+    if (q < kNearMinPower10 || q > kNearMaxPower10) [[unlikely]]
+        return FarRow(q);
+    const std::uint64_t* row = kNearPowersOfFive[q - kNearMinPower10];
+    return {row[0], row[1]};
 }
 
 // Where v lies against the boundary c * 2^y, for v = digits * 10^q with

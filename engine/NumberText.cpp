@@ -565,9 +565,10 @@ TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
 // nothing when the text is not one, or when they leave it to the exact path.
 [[gnu::always_inline]] inline std::optional<TFromCharsResult> QuickFromChars(
     const char* first, const char* last, TFloatFormat format, const TOptions& options) {
-    TScan plain;
-    if (!detail::ScanPlainDecimal(first, last, options, plain))
+    const std::optional<TScan> scanned = detail::ScanPlainDecimal(first, last, options);
+    if (!scanned)
         return std::nullopt;
+    const TScan& plain = *scanned;
     // Rounding once, the truncation serves formats of fewer than 64 bits.
     if (options.path == paDirect && FormatLayout(format).precision() >= TExtended::kPrecision)
         return std::nullopt;
@@ -656,8 +657,8 @@ template <TFloatFormat kFormat, typename T>
         // The quick lane: a plain decimal rounded once (by one IEEE operation
         // or by the truncated product) or the x87 way, straight into the
         // type's bits.
-        TScan plain;
-        if (detail::ScanPlainDecimal(first, last, options, plain)) {
+        if (const std::optional<TScan> scanned = detail::ScanPlainDecimal(first, last, options)) {
+            const TScan& plain = *scanned;
             if (options.path == paDirect && options.rounding == rdNearest && plain.isShort() &&
                 detail::NearestByOneOperation(plain.negative, plain.leading, plain.exponent10,
                                               value))

@@ -210,6 +210,8 @@ void TDigitReader::AddPast(const char* p, const char* end) {
 
 void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracFirst,
                     const char* fracLast, TScan& out) {
+    out.intDigits = std::string_view(intFirst, static_cast<std::size_t>(intLast - intFirst));
+    out.fracDigits = std::string_view(fracFirst, static_cast<std::size_t>(fracLast - fracFirst));
     TDigitReader reader;
     ReadDecimalDigits(std::string_view(intFirst, static_cast<std::size_t>(intLast - intFirst)), 0,
                       reader);

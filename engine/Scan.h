@@ -9,12 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace floatformats::detail {
 
 // What a number text stands for.
-enum class TKind { Decimal, Hexadecimal, Infinity, NaN };
+enum class TKind : std::uint8_t { Decimal, Hexadecimal, Infinity, NaN };
 
 // What a number text stands for, as both scanners read it: the full one
 // (ScanPrefix, ScanWhole) and the quick one for plain decimals
@@ -23,12 +24,24 @@ struct TScan {
     TScan() = default;
     // The digit views start empty at the start of the text they are in.
     explicit TScan(std::string_view text) : intDigits(text.data(), 0), fracDigits(text.data(), 0) {}
+    // A short plain decimal, leadingDigits * 10^decimalScale, read up to
+    // endIndex (see ScanPlainDecimal). Each field is given, so that a scan
+    // made for every text costs a few stores, not a cleared block.
+    TScan(std::size_t endIndex, bool isNegative, std::int64_t decimalScale,
+          std::uint64_t leadingDigits)
+        : negative(isNegative),
+          end(endIndex),
+          scale(decimalScale),
+          leading(leadingDigits),
+          exponent10(decimalScale) {}
 
     TFailure failure = fkNone;  // fkNotANumber or fkExponentTooLarge, or none
-    std::size_t position = 0;   // where the failure is
-    std::size_t end = 0;        // past the number read
     bool negative = false;
     TKind kind = TKind::Decimal;
+    bool inexact = false;            // see leading below
+    std::uint8_t trailingCount = 0;  // see leading below
+    std::size_t position = 0;        // where the failure is
+    std::size_t end = 0;             // past the number read
     // Decimal: the value is intDigits fracDigits * 10^scale, the digits read
     // as one integer. Hexadecimal: the same in hexadecimal digits * 2^scale.
     std::string_view intDigits;
@@ -43,8 +56,6 @@ struct TScan {
     // trailingCount is 0 and the text is short: leading * 10^exponent10.
     std::uint64_t leading = 0;
     std::uint64_t trailing = 0;
-    int trailingCount = 0;
-    bool inexact = false;
     std::int64_t exponent10 = 0;
 
     bool isShort() const { return trailingCount == 0; }
@@ -70,7 +81,7 @@ struct TDigitReader {
     void StoreIn(TScan& scan, std::int64_t scale) const {
         scan.leading = leading;
         scan.trailing = trailing;
-        scan.trailingCount = trailingCount;
+        scan.trailingCount = static_cast<std::uint8_t>(trailingCount);
         scan.inexact = inexact;
         scan.exponent10 = scale + beyond;
         if (trailing == 0 && !inexact) {  // zeros past the leading digits
@@ -186,18 +197,22 @@ inline constexpr std::uint64_t kPowersOfTenTo8[9] = {1,      10,      100,      
 
 // The significant digits of a plain decimal of more than 19 of them, the
 // integer part [intFirst, intLast) and the fraction [fracFirst, fracLast),
-// into the scan: the rare part of ScanPlainDecimal, out of line.
+// into the scan with their views: the rare part of ScanPlainDecimal, out of
+// line.
 void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracFirst,
                     const char* fracLast, TScan& out);
 
 // The number at the start of [first, last) when it is a plain decimal: blanks,
 // a sign, digits with at most one separator, and an exponent of at most four
-// digits (below 500 in the window's syntax), read as ScanPrefix reads it into
-// `out`, in one pass by a single pointer. False for everything else, which
+// digits (below 500 in the window's syntax), read as ScanPrefix reads it, in
+// one pass by a single pointer; the digit views are set for texts of more
+// than 19 digits only, which alone need them. Nothing for everything else,
+// which
 // ScanPrefix decides: an exponent mark without digits, hexadecimal,
 // infinities, NaNs and failures.
-[[gnu::always_inline]] inline bool ScanPlainDecimal(const char* first, const char* last,
-                                                    const TOptions& options, TScan& out) {
+[[gnu::always_inline]] inline std::optional<TScan> ScanPlainDecimal(const char* first,
+                                                                    const char* last,
+                                                                    const TOptions& options) {
     const char* p = first;
     while (p != last && *p == ' ')
         ++p;
@@ -208,7 +223,7 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
         p += static_cast<int>(negative || *p == '+');
     }
     if (options.syntax == syC && last - p >= 2 && p[0] == '0' && (p[1] | 0x20) == 'x')
-        return false;
+        return std::nullopt;
     const char* const start = p;
     while (p != last && *p == '0')  // leading zeros change nothing
         ++p;
@@ -232,28 +247,22 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
         anyDigit = anyDigit || p != fraction;
     }
     if (!anyDigit)
-        return false;
+        return std::nullopt;
     const char* const fracLast = p;
     std::int64_t exponent10 = 0;
     if (p != last && (*p | 0x20) == 'e') {
         ++p;
         if (!ReadPlainExponent(p, last, options.syntax, exponent10))
-            return false;
+            return std::nullopt;
     }
     const std::int64_t scale = exponent10 - (fracLast - fraction);
-    out = TScan(std::string_view(first, static_cast<std::size_t>(last - first)));
-    out.end = static_cast<std::size_t>(p - first);
-    out.negative = negative;
-    out.intDigits = std::string_view(start, static_cast<std::size_t>(intLast - start));
-    out.fracDigits = std::string_view(fraction, static_cast<std::size_t>(fracLast - fraction));
-    out.scale = scale;
+    const auto end = static_cast<std::size_t>(p - first);
     if (count > kLeadingDigits) {
-        ReadLongDigits(start, intLast, fraction, fracLast, out);
-    } else {
-        out.leading = digits;
-        out.exponent10 = scale;
+        TScan scan(end, negative, scale, 0);
+        ReadLongDigits(start, intLast, fraction, fracLast, scan);
+        return scan;
     }
-    return true;
+    return TScan(end, negative, scale, digits);
 }
 
 // The longest number at the start of text.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <floatformats/Convert.h>
@@ -20,9 +21,11 @@ namespace quick_lane_check {
 // sign and digits.
 inline std::string ScanMismatch(const std::string& text, const floatformats::TOptions& options) {
     using namespace floatformats::detail;
-    TScan plain;
-    if (!ScanPlainDecimal(text.data(), text.data() + text.size(), options, plain))
+    const std::optional<TScan> scanned =
+        ScanPlainDecimal(text.data(), text.data() + text.size(), options);
+    if (!scanned)
         return "";
+    const TScan& plain = *scanned;
     const TScan scan = ScanPrefix(text, options);
     if (scan.failure != floatformats::fkNone)
         return "takes a text the full scanner refuses";

@@ -923,4 +923,78 @@ TEST(FastPathLong, AgreesOnRandomLongTexts) {
     EXPECT_LT(tally.fallbacks, tally.texts / 4);
 }
 
+// The rare branches of the fast path, each with a text that takes it: the
+// answer must be MPFR's where the quick path gives one, and there must be
+// none where it leaves the text to the exact path.
+struct BranchRow {
+    const char* branch;
+    const char* text;
+    TRounding rounding;
+    bool quick;  // the quick path answers
+};
+
+void PrintTo(const BranchRow& row, std::ostream* out) {
+    *out << row.branch << ": " << row.text << " " << Name(row.rounding);
+}
+
+const BranchRow kBranchRows[] = {
+    // 9223372036854775808.5 = 2^63 + 1/2 is halfway between two extended
+    // values; 20 digits, none past them: the product cannot tell, GMP's
+    // integers find the tie (to even: down).
+    {"long tie, compared in integers", "9223372036854775808.5", rdNearest, true},
+    {"long tie, compared in integers", "-9223372036854775808.5", rdNearest, true},
+    {"long, on a value of the format", "18446744073709551618", rdUp, true},
+    // The same with a nonzero digit past the 38th: all the digits compared.
+    {"long, digits past the 38th compared", "9223372036854775808.5000000000000000001", rdNearest,
+     true},
+    {"long, digits past the 38th compared", "9223372036854775808.49999999999999999999999", rdNearest,
+     true},
+    {"long, on the next value with a rest", "18446744073709551617.00000000000000000000001",
+     rdTowardZero, true},
+    // 1 + 2^-53, halfway between 1 and the next double, in full; and one below.
+    {"long double midpoint", "1.00000000000000011102230246251565404236316680908203125", rdNearest,
+     true},
+    {"long double midpoint, one below", "1.00000000000000011102230246251565404236316680908203124",
+     rdNearest, true},
+    // Beyond the extended range and below its normal range: the exact path.
+    {"long, beyond the range", "1189731495357231765085759326628007016196.5e4893", rdNearest, false},
+    {"long, below the normal range (and the table)", "3362103143112093506000000000000000000001e-4971",
+     rdNearest, false},
+    // A far row of the table (q = -4950 + 28k exactly, and between two).
+    {"far row", "3362103143112093507e-4950", rdNearest, true},
+    {"far row times 5^r", "1234567890123456789e-3000", rdDown, true},
+    {"far row times 5^r", "9876543210987654321e3000", rdUp, true},
+};
+
+class FastPathBranches : public testing::TestWithParam<BranchRow> {};
+
+TEST_P(FastPathBranches, TakesItRight) {
+    const BranchRow& row = GetParam();
+    const detail::TScan scan = detail::ScanWhole(row.text, TOptions{});
+    ASSERT_EQ(scan.failure, fkNone);
+    const std::optional<TExtended> fast = detail::FastExtended(scan, row.rounding);
+    ASSERT_EQ(fast.has_value(), row.quick);
+    if (fast) {
+        EXPECT_EQ(fast, MpfrExtended(row.text, scan.negative, row.rounding));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FastPathBranches, testing::ValuesIn(kBranchRows));
+
+// A long text past kExactDigits digits that the product cannot decide goes to
+// the exact path: a tie broken only by a final 1 after many zeros.
+TEST(FastPathLong, LeavesTooManyDigitsToTheExactPath) {
+    const std::string tie = "9223372036854775808.5";
+    for (std::size_t zeros : {std::size_t{10}, detail::kExactDigits}) {
+        const std::string text = tie + std::string(zeros, '0') + "1";
+        const detail::TScan scan = detail::ScanWhole(text, TOptions{});
+        const std::optional<TExtended> fast = detail::FastExtended(scan, rdNearest);
+        if (zeros < detail::kExactDigits) {
+            EXPECT_EQ(fast, MpfrExtended(text, false, rdNearest)) << zeros;
+        } else {
+            EXPECT_FALSE(fast) << zeros;
+        }
+    }
+}
+
 }  // namespace
