@@ -448,12 +448,14 @@ struct Product {
     return result;
 }
 
-// v truncated to 64 bits, with a sticky rest: the directed decision of
-// Decide toward zero, which is ambiguous only when F + E passes 2^128. When
-// F* > F >= 0, a value that is not ambiguous always has a rest.
-[[gnu::always_inline]] inline std::optional<TBinary> Truncate(const TScan& decimal) {
+// v truncated to 64 bits, with a sticky rest, to be rounded to `precision`
+// bits (< 64): the directed decision of Decide toward zero, which is
+// ambiguous only when F + E passes 2^128. When F* > F >= 0, a value that is
+// not ambiguous always has a rest.
+[[gnu::always_inline]] inline std::optional<TBinary> Truncate(const TScan& decimal, int precision) {
     assert(decimal.leading < kTens[19]);
     assert(decimal.trailingCount <= 19 && decimal.trailing < kTens[19]);
+    assert(precision > 0 && precision < 64);
     if (decimal.leading == 0)
         return TBinary{decimal.negative, 0, 0, false};
     const bool isShort = decimal.isShort();
@@ -476,6 +478,16 @@ struct Product {
     if (!product.exact && nearCarry &&
         Decide(product.fraction, product.error, product.sig, false, false, rdTowardZero)
             .ambiguous) {
+        // v lies within E of the next value (sig + 1) * 2^x, on either side.
+        // Unless that is a value or a midpoint of the narrower format (its
+        // last 63 - precision bits zero), no rounding boundary of the format
+        // lies between the two truncations, and sig with a rest rounds as
+        // either does: a long text just below a double, as printed from one
+        // (1.00000000000000011102230246251565404236316680908203124, about
+        // 1 + 2^-53, lies that close to a 64-bit value).
+        const std::uint64_t boundaryBits = (std::uint64_t{1} << (63 - precision)) - 1;
+        if (((product.sig + 1) & boundaryBits) != 0)
+            return result;
         const std::optional<int> side = SideOfBoundary(decimal, product.sig, product.x, false);
         if (!side)
             return std::nullopt;
@@ -489,9 +501,9 @@ struct Product {
 }
 
 [[gnu::always_inline]] inline std::optional<TBinary> ByPath(TPath path, const TScan& decimal,
-                                                            TRounding rounding) {
+                                                            TRounding rounding, int precision) {
     if (path == paDirect)
-        return Truncate(decimal);
+        return Truncate(decimal, precision);
     const std::optional<TExtended> extended = RoundToExtended(decimal, rounding);
     if (!extended)
         return std::nullopt;
@@ -504,12 +516,13 @@ std::optional<TExtended> FastExtended(const TScan& decimal, TRounding rounding) 
     return RoundToExtended(decimal, rounding);
 }
 
-std::optional<TBinary> FastTruncated(const TScan& decimal) {
-    return Truncate(decimal);
+std::optional<TBinary> FastTruncated(const TScan& decimal, int precision) {
+    return Truncate(decimal, precision);
 }
 
-std::optional<TBinary> FastBinary(TPath path, const TScan& decimal, TRounding rounding) {
-    return ByPath(path, decimal, rounding);
+std::optional<TBinary> FastBinary(TPath path, const TScan& decimal, TRounding rounding,
+                                  int precision) {
+    return ByPath(path, decimal, rounding, precision);
 }
 
 template <TFloatFormat kFormat>
@@ -520,7 +533,7 @@ bool FastWord(TPath path, const TScan& decimal, TRounding rounding, std::uint64_
         word = static_cast<std::uint64_t>(decimal.negative) << (layout.bits - 1);
         return true;
     }
-    const std::optional<TBinary> value = ByPath(path, decimal, rounding);
+    const std::optional<TBinary> value = ByPath(path, decimal, rounding, layout.precision());
     return value && RoundToWord(*value, layout, rounding, word);
 }
 

@@ -47,17 +47,21 @@ std::optional<TExtended> FastExtended(const TScan& decimal, TRounding rounding);
 // The decimal of a scan truncated toward zero to a 64-bit significand with
 // its top bit set: significand * 2^exponent, plus a rest below its last bit
 // when sticky is set. The exponent is not limited, so RoundToFormat rounds
-// the result correctly to any format of fewer than 64 bits, subnormals and
-// overflow included (the rest lies below every such format's last place).
-// std::nullopt when the exponent is outside the table, or as FastExtended.
-std::optional<TBinary> FastTruncated(const TScan& decimal);
+// the result correctly to a format of `precision` bits (fewer than 64),
+// subnormals and overflow included (the rest lies below every such format's
+// last place). Exactly the truncated value for a precision of 63; for fewer,
+// a value just below the next 64-bit one may come as its truncation with a
+// rest where that rounds the same. std::nullopt when the exponent is outside
+// the table, or as FastExtended.
+std::optional<TBinary> FastTruncated(const TScan& decimal, int precision);
 
 // The decimal of a scan, by the path: truncated to 64 bits with a sticky
-// rest (FastTruncated) to be rounded once, or rounded to the extended format
+// rest (FastTruncated) to be rounded once to `precision` bits, or rounded to the extended format
 // (FastExtended) to be narrowed the x87 way. Either rounds to a format of
 // fewer than 64 bits as the value does; std::nullopt where the quick path
 // leaves the value to the exact one.
-std::optional<TBinary> FastBinary(TPath path, const TScan& decimal, TRounding rounding);
+std::optional<TBinary> FastBinary(TPath path, const TScan& decimal, TRounding rounding,
+                                  int precision);
 
 // The same rounded to single or double, as the word of its pattern, in one
 // call: FastBinary, then the common case of RoundToFormat. False where either

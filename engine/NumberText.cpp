@@ -549,11 +549,12 @@ TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& 
 
 namespace {
 
-// The text rounded once, straight to the format: a short decimal by the quick
+// The text rounded once, straight to the format: a decimal by the quick
 // truncation where the format has fewer than 64 bits, else RoundStraight.
 TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
     if (scan.kind == TKind::Decimal && FormatLayout(format).precision() < TExtended::kPrecision) {
-        if (const std::optional<TBinary> truncated = detail::FastTruncated(scan))
+        if (const std::optional<TBinary> truncated =
+                detail::FastTruncated(scan, FormatLayout(format).precision()))
             return detail::RoundToFormat(*truncated, format, rounding);
     }
     const TDecimal decimal =
@@ -572,7 +573,8 @@ TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
     // Rounding once, the truncation serves formats of fewer than 64 bits.
     if (options.path == paDirect && FormatLayout(format).precision() >= TExtended::kPrecision)
         return std::nullopt;
-    const std::optional<TBinary> value = detail::FastBinary(options.path, plain, options.rounding);
+    const std::optional<TBinary> value =
+        detail::FastBinary(options.path, plain, options.rounding, FormatLayout(format).precision());
     if (!value)
         return std::nullopt;
     const TRounded rounded = detail::RoundToFormat(*value, format, options.rounding);

@@ -70,7 +70,7 @@ std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::
 }
 
 std::optional<detail::TBinary> FastTruncated(const Decimal& d) {
-    return detail::FastTruncated(detail::ShortDecimal(d.negative, d.digits, d.exponent10));
+    return detail::FastTruncated(detail::ShortDecimal(d.negative, d.digits, d.exponent10), 63);
 }
 
 std::string Text(const Decimal& d) {
@@ -828,7 +828,7 @@ void CheckLong(const std::string& text, TRounding rounding, LongTally& tally) {
     } else {
         ++tally.fallbacks;
     }
-    const std::optional<detail::TBinary> truncated = detail::FastTruncated(scan);
+    const std::optional<detail::TBinary> truncated = detail::FastTruncated(scan, 63);
     const std::optional<TExtended> towardZero = MpfrExtended(text, scan.negative, rdTowardZero);
     const std::optional<TExtended> away =
         MpfrExtended(text, scan.negative, scan.negative ? rdDown : rdUp);
@@ -923,6 +923,24 @@ TEST(FastPathLong, AgreesOnRandomLongTexts) {
     EXPECT_LT(tally.fallbacks, tally.texts / 4);
 }
 
+// Doubles printed with 20 to 40 digits: values a hair from a double (and so
+// from a 64-bit value), which rounding once decides without comparing
+// digits unless the double is itself a boundary.
+TEST(FastPathLong, AgreesOnDoublesPrintedLong) {
+    std::mt19937_64 rng(2040);
+    LongTally tally;
+    for (int i = 0; i < 4000; ++i) {
+        const double value = std::ldexp(static_cast<double>(rng() >> 11), Pick(rng, -120, 80));
+        char buffer[64];
+        const std::to_chars_result printed =
+            std::to_chars(buffer, buffer + sizeof buffer, i % 2 == 0 ? value : -value,
+                          std::chars_format::general, Pick(rng, 20, 40));
+        CheckLong(std::string(buffer, printed.ptr), kRoundings[i % 4], tally);
+    }
+    std::printf("  doubles printed long: %d checked, %d left to the exact path\n", tally.texts,
+                tally.fallbacks);
+}
+
 // The rare branches of the fast path, each with a text that takes it: the
 // answer must be MPFR's where the quick path gives one, and there must be
 // none where it leaves the text to the exact path.
@@ -947,8 +965,8 @@ const BranchRow kBranchRows[] = {
     // The same with a nonzero digit past the 38th: all the digits compared.
     {"long, digits past the 38th compared", "9223372036854775808.5000000000000000001", rdNearest,
      true},
-    {"long, digits past the 38th compared", "9223372036854775808.49999999999999999999999", rdNearest,
-     true},
+    {"long, digits past the 38th compared", "9223372036854775808.49999999999999999999999",
+     rdNearest, true},
     {"long, on the next value with a rest", "18446744073709551617.00000000000000000000001",
      rdTowardZero, true},
     // 1 + 2^-53, halfway between 1 and the next double, in full; and one below.
@@ -956,10 +974,14 @@ const BranchRow kBranchRows[] = {
      true},
     {"long double midpoint, one below", "1.00000000000000011102230246251565404236316680908203124",
      rdNearest, true},
+    // Just below the 64-bit value 1 + 2^-63: rounding once to double needs
+    // no comparison (that value is no double boundary), the extended way does.
+    {"long, just below a 64-bit value",
+     "1.000000000000000000108420217248550443400745280086994171142578124", rdTowardZero, true},
     // Beyond the extended range and below its normal range: the exact path.
     {"long, beyond the range", "1189731495357231765085759326628007016196.5e4893", rdNearest, false},
-    {"long, below the normal range (and the table)", "3362103143112093506000000000000000000001e-4971",
-     rdNearest, false},
+    {"long, below the normal range (and the table)",
+     "3362103143112093506000000000000000000001e-4971", rdNearest, false},
     // A far row of the table (q = -4950 + 28k exactly, and between two).
     {"far row", "3362103143112093507e-4950", rdNearest, true},
     {"far row times 5^r", "1234567890123456789e-3000", rdDown, true},
