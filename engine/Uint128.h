@@ -26,8 +26,8 @@ struct TUint128 {
     }
     // Modulo 2^128.
     friend constexpr TUint128 operator+(const TUint128& a, const TUint128& b) {
-        const std::uint64_t low = a.low + b.low;
-        return {a.high + b.high + (low < a.low ? 1 : 0), low};
+        const std::uint64_t lowSum = a.low + b.low;
+        return {a.high + b.high + (lowSum < a.low ? 1 : 0), lowSum};
     }
 };
 

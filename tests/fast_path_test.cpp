@@ -384,6 +384,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, FastPathRows, testing::ValuesIn(kRows));
 
 // ---------------------------------------------------------------- the parts
 
+// The 64 x 64-bit multiply both ways: MultiplyPortable, which a build with
+// FPE_PORTABLE_MULTIPLY uses everywhere, and Multiply, this build's own.
 TEST(FastPathParts, PortableMultiplyIsExact) {
     struct Pair {
         std::uint64_t a, b;
