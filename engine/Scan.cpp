@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace floatformats::detail {
 namespace {
@@ -113,12 +114,8 @@ std::int64_t ReadCExponent(std::string_view text, std::size_t& i, char mark) {
     for (; p != stop && IsDigit(*p); ++p)
         value = value * 10 + static_cast<std::uint64_t>(*p - '0');
     count += static_cast<int>(p - from);
-    if (p != end && IsDigit(*p)) {
-        const char* const first = p;
-        while (p != end && IsDigit(*p))
-            ++p;
-        reader.AddPast(first, p);
-    }
+    if (p != end && IsDigit(*p))
+        p = reader.ReadPast(p, end);
     reader.leading = value;
     reader.count = count;
     return static_cast<std::size_t>(p - begin);
@@ -197,15 +194,20 @@ void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
 
 }  // namespace
 
-void TDigitReader::AddPast(const char* p, const char* end) {
+const char* TDigitReader::ReadPast(const char* p, const char* end) {
     const char* const stop = p + std::min<std::ptrdiff_t>(end - p, kLeadingDigits - trailingCount);
     const char* const from = p;
-    for (; p != stop; ++p)
+    for (; p != stop && IsDigit(*p); ++p)
         trailing = trailing * 10 + static_cast<std::uint64_t>(*p - '0');
     trailingCount += static_cast<int>(p - from);
-    beyond += end - p;
-    for (; p != end && !inexact; ++p)
-        inexact = *p != '0';
+    // The rest, in one pass: such runs can be long.
+    const char* const rest = p;
+    bool nonzero = false;
+    for (; p != end && IsDigit(*p); ++p)
+        nonzero = nonzero || *p != '0';
+    beyond += p - rest;
+    inexact = inexact || nonzero;
+    return p;
 }
 
 void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracFirst,

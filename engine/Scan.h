@@ -75,8 +75,9 @@ struct TDigitReader {
     std::int64_t beyond = 0;  // digits past the trailing ones
     bool inexact = false;     // one of them is not zero
 
-    // The digits [p, end), all decimal digits.
-    void AddPast(const char* p, const char* end);
+    // The digits from p on, past the leading ones; returns the pointer past
+    // them.
+    const char* ReadPast(const char* p, const char* end);
     // Into the scan, whose value is the digits read * 10^scale.
     void StoreIn(TScan& scan, std::int64_t scale) const {
         scan.leading = leading;
@@ -195,6 +196,9 @@ inline constexpr std::uint64_t kPowersOfTenTo8[9] = {1,      10,      100,      
     return true;
 }
 
+// The most significant digits ScanPlainDecimal takes.
+inline constexpr std::ptrdiff_t kPlainDigits = 1000;
+
 // The significant digits of a plain decimal of more than 19 of them, the
 // integer part [intFirst, intLast) and the fraction [fracFirst, fracLast),
 // into the scan with their views: the rare part of ScanPlainDecimal, out of
@@ -206,8 +210,8 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
 // a sign, digits with at most one separator, and an exponent of at most four
 // digits (below 500 in the window's syntax), read as ScanPrefix reads it, in
 // one pass by a single pointer; the digit views are set for texts of more
-// than 19 digits only, which alone need them. Nothing for everything else,
-// which
+// than 19 digits only, which alone need them. Nothing for everything else
+// (and for texts of more than kPlainDigits significant digits), which
 // ScanPrefix decides: an exponent mark without digits, hexadecimal,
 // infinities, NaNs and failures.
 [[gnu::always_inline]] inline std::optional<TScan> ScanPlainDecimal(const char* first,
@@ -258,6 +262,10 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
     const std::int64_t scale = exponent10 - (fracLast - fraction);
     const auto end = static_cast<std::size_t>(p - first);
     if (count > kLeadingDigits) {
+        // A text of many digits is left to the full scanner, so that it is
+        // read once more, not twice.
+        if (count > kPlainDigits)
+            return std::nullopt;
         TScan scan(end, negative, scale, 0);
         ReadLongDigits(start, intLast, fraction, fracLast, scan);
         return scan;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -855,7 +856,9 @@ void CheckLong(const std::string& text, TRounding rounding, LongTally& tally) {
             continue;  // an overflow, which leaves the value as it was
         EXPECT_EQ(value, wanted) << (path == paDirect ? "rounded once" : "the x87 way");
         TFromCharsResult pattern = FromChars(first, last, ffDouble, options);
-        EXPECT_EQ(pattern.pattern.low(), std::bit_cast<std::uint64_t>(wanted));
+        std::uint64_t wantedBits = 0;
+        std::memcpy(&wantedBits, &wanted, sizeof wantedBits);
+        EXPECT_EQ(pattern.pattern.low(), wantedBits);
     }
 }
 
@@ -934,10 +937,9 @@ TEST(FastPathLong, AgreesOnDoublesPrintedLong) {
     for (int i = 0; i < 4000; ++i) {
         const double value = std::ldexp(static_cast<double>(rng() >> 11), Pick(rng, -120, 80));
         char buffer[64];
-        const std::to_chars_result printed =
-            std::to_chars(buffer, buffer + sizeof buffer, i % 2 == 0 ? value : -value,
-                          std::chars_format::general, Pick(rng, 20, 40));
-        CheckLong(std::string(buffer, printed.ptr), kRoundings[i % 4], tally);
+        std::snprintf(buffer, sizeof buffer, "%.*g", Pick(rng, 20, 40),
+                      i % 2 == 0 ? value : -value);
+        CheckLong(buffer, kRoundings[i % 4], tally);
     }
     std::printf("  doubles printed long: %d checked, %d left to the exact path\n", tally.texts,
                 tally.fallbacks);
