@@ -7,7 +7,9 @@
 // next to the library's FromChars (the x87 way and rounded once),
 // DecomposeNumber, strtold plus a cast, the same and the
 // four strings, and std::from_chars, on real data (canada.txt and mesh.txt
-// from ../shared/bench-data beside the source tree) and on the short texts;
+// from ../shared/bench-data beside the source tree), on long texts (canada's
+// values printed exactly with 20 to 40 significant digits) and on the short
+// texts;
 // each repeated, with the minimum and median per text and their ratios to
 // FastExtended printed at the end.
 #include <benchmark/benchmark.h>
@@ -172,29 +174,39 @@ BENCHMARK(BM_DecomposeHardText)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmar
 // ------------------------------------------------------------ FastExtended
 
 // A decimal as FastExtended takes it, read by the engine's own scanner (sign,
-// digits, one '.', an optional exponent; the first 19 significant digits
-// kept, zeros past them moved into the exponent). Nothing when the text has
-// more than 19 significant digits, or is not a whole number text.
-struct ShortDecimal {
-    bool negative = false;
-    std::uint64_t digits = 0;
-    std::int64_t exponent10 = 0;
-};
-
-std::optional<ShortDecimal> ReadShort(const std::string& text) {
+// digits, one '.', an optional exponent). Nothing when the text is not a
+// whole decimal text.
+std::optional<detail::TScan> ReadDecimal(const std::string& text) {
     const detail::TScan scan = detail::ScanWhole(text, TOptions{});
-    if (scan.failure != fkNone || !scan.isShort)
+    if (scan.failure != fkNone || scan.kind != detail::TKind::Decimal)
         return std::nullopt;
-    return ShortDecimal{scan.negative, scan.leading, scan.scale + scan.zerosPast};
+    return scan;
 }
 
 std::optional<TExtended> FastText(const std::string& text, TRounding rounding = rdNearest) {
-    const std::optional<ShortDecimal> d = ReadShort(text);
+    const std::optional<detail::TScan> d = ReadDecimal(text);
     if (!d)
         return std::nullopt;
-    if (d->digits == 0)
-        return TExtended{d->negative, 0, 0};
-    return detail::FastExtended(d->negative, d->digits, d->exponent10, rounding);
+    return detail::FastExtended(*d, rounding);
+}
+
+// Each value of canada printed exactly, with 20 to 40 significant digits in
+// turn: texts that the first 19 digits do not decide.
+std::vector<std::string> LongTexts(const std::vector<std::string>& lines) {
+    std::vector<std::string> texts;
+    texts.reserve(lines.size());
+    int digits = 20;
+    for (const std::string& line : lines) {
+        double value = 0;
+        if (std::from_chars(line.data(), line.data() + line.size(), value).ec != std::errc())
+            continue;
+        char buffer[64];
+        const std::to_chars_result printed = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                           std::chars_format::general, digits);
+        texts.emplace_back(buffer, printed.ptr);
+        digits = digits == 40 ? 20 : digits + 1;
+    }
+    return texts;
 }
 
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
@@ -225,16 +237,14 @@ void FastExtendedRun(benchmark::State& state, const std::vector<std::string>* te
 
 // FastExtended alone, on decimals read beforehand.
 void FastExtendedParsedRun(benchmark::State& state, const std::vector<std::string>* texts) {
-    std::vector<ShortDecimal> decimals;
+    std::vector<detail::TScan> decimals;
     for (const std::string& text : *texts) {
-        if (auto d = ReadShort(text); d && d->digits != 0)
+        if (auto d = ReadDecimal(text); d && d->leading != 0)
             decimals.push_back(*d);
     }
     for (auto _ : state) {
-        for (const ShortDecimal& d : decimals) {
-            benchmark::DoNotOptimize(
-                detail::FastExtended(d.negative, d.digits, d.exponent10, rdNearest));
-        }
+        for (const detail::TScan& d : decimals)
+            benchmark::DoNotOptimize(detail::FastExtended(d, rdNearest));
     }
     Texts(state, *texts);
 }
@@ -339,7 +349,8 @@ void PrintFallbacks(const std::string& set, const std::vector<std::string>& text
     std::size_t unread = 0;
     std::size_t differ = 0;
     for (const std::string& text : texts) {
-        unread += ReadShort(text) ? 0 : 1;
+        const std::optional<detail::TScan> d = ReadDecimal(text);
+        unread += d && d->isShort() ? 0 : 1;
         const std::optional<TExtended> fast = FastText(text);
         differ += fast && *fast != StrToFloat(text) ? 1 : 0;
     }
@@ -393,15 +404,18 @@ public:
                         figure.median / reference.median);
         }
         // The goals, each a ratio of two rows of the same set and run.
-        static const char* const kGoals[][3] = {
-            {"FromChars(double)", "strtold+cast", "1.0"},
-            {"FromChars(float)", "strtold+cast(float)", "1.0"},
-            {"DecomposeNumber", "strtold+cast+strings", "1.0"},
-            {"FromChars(double)", "from_chars", "-"},
-            {"FromChars(double, once)", "from_chars", "1.5"},
+        // Long texts: the x87 way at most half of strtold and a cast, rounding
+        // once at most twice std::from_chars.
+        static const char* const kGoals[][4] = {
+            {"FromChars(double)", "strtold+cast", "1.0", "0.5"},
+            {"FromChars(float)", "strtold+cast(float)", "1.0", "1.0"},
+            {"DecomposeNumber", "strtold+cast+strings", "1.0", "1.0"},
+            {"FromChars(double)", "from_chars", "-", "-"},
+            {"FromChars(double, once)", "from_chars", "1.5", "2.0"},
         };
         std::printf("\n%-50s %8s %8s %6s\n", "goal: ratio of", "x min", "x median", "goal");
-        for (const char* set : {"canada", "mesh", "short"}) {
+        for (const char* set : {"long", "canada", "mesh", "short"}) {
+            const bool isLong = std::string(set) == "long";
             for (const auto& goal : kGoals) {
                 const auto a = figures_.find(std::string(set) + "/" + goal[0]);
                 const auto b = figures_.find(std::string(set) + "/" + goal[1]);
@@ -409,7 +423,7 @@ public:
                     continue;
                 const std::string what = std::string(set) + ": " + goal[0] + " / " + goal[1];
                 std::printf("%-50s %8.2f %8.2f %6s\n", what.c_str(), a->second.min / b->second.min,
-                            a->second.median / b->second.median, goal[2]);
+                            a->second.median / b->second.median, goal[isLong ? 3 : 2]);
             }
         }
     }
@@ -442,7 +456,7 @@ int main(int argc, char** argv) {
 
     // The shared data lies beside the source tree, in ../shared/bench-data.
     const std::string dataDir = std::string(FPE_SOURCE_DIR) + "/../shared/bench-data/";
-    static std::vector<std::string> canada, mesh;
+    static std::vector<std::string> canada, mesh, longTexts;
     static const std::vector<std::string> shortTexts = ShortTexts();
     if (auto lines = ReadLines(dataDir + "canada.txt"))
         canada = std::move(*lines);
@@ -453,6 +467,9 @@ int main(int argc, char** argv) {
                     dataDir.c_str());
     }
     if (!canada.empty()) {
+        longTexts = LongTexts(canada);
+        PrintFallbacks("long", longTexts);
+        RegisterSideBySide("long", &longTexts);
         PrintFallbacks("canada", canada);
         RegisterSideBySide("canada", &canada);
     }

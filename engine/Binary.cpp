@@ -4,59 +4,22 @@
 #include <bit>
 #include <cassert>
 
+#include "Uint128.h"
+
 namespace floatformats::detail {
 namespace {
 
-// A 128-bit unsigned number as two words, for patterns and significands
-// wider than 64 bits (binary128); portable to machines without a 128-bit type.
-struct Wide {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-};
-
-Wide ShiftLeft(Wide x, int n) {
-    if (n <= 0)
-        return x;
-    if (n >= 128)
-        return {};
-    if (n >= 64)
-        return {x.low << (n - 64), 0};
-    return {(x.high << n) | (x.low >> (64 - n)), x.low << n};
-}
-
-Wide ShiftRight(Wide x, int n) {
-    if (n <= 0)
-        return x;
-    if (n >= 128)
-        return {};
-    if (n >= 64)
-        return {0, x.high >> (n - 64)};
-    return {x.high >> n, (x.low >> n) | (x.high << (64 - n))};
-}
-
-Wide Or(Wide a, Wide b) {
-    return {a.high | b.high, a.low | b.low};
-}
-
-int BitLength(std::uint64_t x) {
-    return 64 - std::countl_zero(x);
-}
-
-int BitLength(Wide x) {
-    return x.high != 0 ? 64 + BitLength(x.high) : BitLength(x.low);
-}
-
 // A pattern from its three fields; the coefficient field is given whole.
-TPattern Assemble(TFloatFormat format, bool negative, std::uint64_t biased, Wide coefficient) {
+TPattern Assemble(TFloatFormat format, bool negative, std::uint64_t biased, TUint128 coefficient) {
     const TFormatLayout& layout = FormatLayout(format);
     const auto coefBits = static_cast<int>(layout.coefBits());
-    Wide bits = Or(coefficient, ShiftLeft({0, biased}, coefBits));
+    TUint128 bits = coefficient | ShiftLeft({0, biased}, coefBits);
     if (negative && layout.hasSign())
-        bits = Or(bits, ShiftLeft({0, 1}, static_cast<int>(layout.bits) - 1));
+        bits = bits | ShiftLeft({0, 1}, static_cast<int>(layout.bits) - 1);
     return TPattern(format, bits.low, bits.high);
 }
 
-Wide AllOnes(int count) {
+TUint128 AllOnes(int count) {
     return ShiftRight({~std::uint64_t{0}, ~std::uint64_t{0}}, 128 - count);
 }
 
@@ -66,7 +29,7 @@ TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
     const TFormatLayout& layout = FormatLayout(format);
     const bool negative = value.negative;
     const std::int64_t exponent = value.exponent;
-    const Wide sig{value.high, value.low};
+    const TUint128 sig{value.high, value.low};
     const int length = BitLength(sig);
     if (length == 0)  // FNUZ formats have no negative zero
         return Assemble(format, negative && layout.encoding != enFnuz, 0, {});
@@ -76,14 +39,14 @@ TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
     if (lead < minExponent) {
         // Subnormal: the coefficient counts units of 2^(minExponent - fractionBits).
         const auto shift = static_cast<int>(exponent - (minExponent - fractionBits));
-        const Wide coefficient = shift >= 0 ? ShiftLeft(sig, shift) : ShiftRight(sig, -shift);
+        const TUint128 coefficient = shift >= 0 ? ShiftLeft(sig, shift) : ShiftRight(sig, -shift);
         return Assemble(format, negative, 0, coefficient);
     }
     // Normal: the significand as exactly `precision` bits.
     const int shift = layout.precision() - length;
-    Wide normalized = shift >= 0 ? ShiftLeft(sig, shift) : ShiftRight(sig, -shift);
+    TUint128 normalized = shift >= 0 ? ShiftLeft(sig, shift) : ShiftRight(sig, -shift);
     if (!layout.explicitIntegerBit) {  // drop the hidden bit
-        const Wide hidden = ShiftLeft({0, 1}, fractionBits);
+        const TUint128 hidden = ShiftLeft({0, 1}, fractionBits);
         normalized = {normalized.high & ~hidden.high, normalized.low & ~hidden.low};
     }
     return Assemble(format, negative, static_cast<std::uint64_t>(lead + layout.bias()), normalized);
@@ -95,7 +58,7 @@ TPattern Infinity(TFloatFormat format, bool negative) {
         return LargestFinite(format, negative);
     if (layout.encoding != enIeee)
         return QuietNaN(format, negative);
-    const Wide j = layout.explicitIntegerBit ? Wide{0, std::uint64_t{1} << 63} : Wide{};
+    const TUint128 j = layout.explicitIntegerBit ? TUint128{0, std::uint64_t{1} << 63} : TUint128{};
     return Assemble(format, negative, layout.maxBiased(), j);
 }
 
@@ -120,9 +83,10 @@ TPattern QuietNaN(TFloatFormat format, bool negative) {
 
 TPattern LargestFinite(TFloatFormat format, bool negative) {
     const TFormatLayout& layout = FormatLayout(format);
-    const Wide ones = AllOnes(static_cast<int>(layout.coefBits()));
+    const TUint128 ones = AllOnes(static_cast<int>(layout.coefBits()));
     // All ones but the last coefficient bit where the all-ones pattern is the NaN.
-    const Wide coefficient = layout.largestBelowAllOnes() ? Wide{ones.high, ones.low - 1} : ones;
+    const TUint128 coefficient =
+        layout.largestBelowAllOnes() ? TUint128{ones.high, ones.low - 1} : ones;
     return Assemble(format, negative, layout.largestBiased(), coefficient);
 }
 
@@ -289,8 +253,8 @@ TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding)
         // A NaN keeps the top bits of its payload, and becomes quiet.
         const TPattern quiet = QuietNaN(format, value.negative);
         const int fractionBits = layout.fractionBits();
-        const Wide payload = fractionBits >= 63 ? ShiftLeft({0, fraction}, fractionBits - 63)
-                                                : ShiftRight({0, fraction}, 63 - fractionBits);
+        const TUint128 payload = fractionBits >= 63 ? ShiftLeft({0, fraction}, fractionBits - 63)
+                                                    : ShiftRight({0, fraction}, 63 - fractionBits);
         return {TPattern(format, quiet.low() | payload.low, quiet.high() | payload.high), false,
                 signalling};
     }
@@ -301,9 +265,9 @@ TUnpacked Unpack(const TPattern& pattern) {
     const TFormatLayout& layout = pattern.layout();
     const int fractionBits = layout.fractionBits();
     const auto biased = static_cast<std::int64_t>(pattern.biasedExponent());
-    Wide sig{pattern.coefficientHigh(), pattern.coefficientLow()};
+    TUint128 sig{pattern.coefficientHigh(), pattern.coefficientLow()};
     if (!layout.explicitIntegerBit && biased >= layout.minNormalBiased())
-        sig = Or(sig, ShiftLeft({0, 1}, fractionBits));
+        sig = sig | ShiftLeft({0, 1}, fractionBits);
     return {pattern.negative(), sig.high, sig.low, LastPlaceExponent(pattern)};
 }
 

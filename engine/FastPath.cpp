@@ -1,16 +1,32 @@
-// The quick first rounding of a short decimal to the extended format.
+// The quick roundings of a decimal to the extended format, and its truncation
+// to 64 bits.
 //
-// The value is v = d * 10^q = d * 5^q * 2^q with 0 < d < 10^19. Let
-// w = d * 2^z be d shifted so that its top bit is bit 63 (z leading zeros),
-// and let 5^q = (T + f) * 2^e5, where T is the table's 128-bit integer
-// (2^127 <= T < 2^128), 0 <= f < 1 and e5 = floor(log2(5^q)) - 127. Then
+// The method is the one of the fast parsers: Clinger's ("How to read floating
+// point numbers accurately", 1990) for integers that are exact; otherwise a
+// product by a truncated power of five with its error bounded, as in Lemire's
+// "Number parsing at a gigabyte per second" (2021), widened to a 64-bit
+// significand and to the directed roundings; and, where the bound leaves the
+// side of a rounding boundary open, an exact comparison of the decimal with
+// that boundary in integers, as in Mushtak and Lemire's "Fast number parsing
+// without fallback" (2023), which shows how seldom that is.
+//
+// Step 1, the table. 5^q = (T + f) * 2^e5 with T a 128-bit integer
+// (2^127 <= T < 2^128), 0 <= f < 4 and e5 = floor(log2(5^q)) - 127. T is the
+// first 128 bits of 5^q, truncated (f < 1), for -64 <= q <= 63 and every 28th
+// power; between those, the product of a row and an exact 5^r (r < 28) cut to
+// its first 128 bits (f < 4, checked for every q by FastPathPowers.py). For
+// 0 <= q <= 55, T is exact: f = 0.
+//
+// Step 2, the short product (at most 19 digits, v = d * 10^q = d * 5^q * 2^q,
+// 0 < d < 10^19). Let w = d * 2^z be d shifted so that its top bit is bit 63
+// (z leading zeros). Then
 //
 //     v = Z * 2^(e5 + q - z),   Z = w * (T + f),
 //
-// and the 192-bit integer P = w * T, computed exactly from two 64 x 64-bit
-// products, is the truncated product:
+// and the 192-bit integer P = w * T, exact from two 64 x 64-bit products, is
+// the truncated product:
 //
-//     P <= Z < P + w,   and P = Z exactly when f = 0 (0 <= q <= 55).     (1)
+//     P <= Z < P + 4w,   and P = Z exactly when f = 0 (0 <= q <= 55).     (1)
 //
 // Since 2^63 <= w < 2^64 and 2^127 <= T < 2^128, 2^190 <= P < 2^192. Let s be
 // 128 when P has 192 bits and 127 when it has 191. The candidate significand
@@ -18,11 +34,26 @@
 // a 128-bit fraction F = (P mod 2^s) * 2^(128 - s) of one unit in its last
 // place (ulp). By (1) the true fraction F* = (Z - sig * 2^s) * 2^(128 - s) obeys
 //
-//     F <= F* < F + E,   E = w * 2^(128 - s) <= 2^65,                     (2)
+//     F <= F* < F + E,   E = 4w * 2^(128 - s) <= 2^67,                     (2)
 //
 // and F < F* when f > 0. F* may reach 2^128 or more: then the true truncated
 // significand is sig + 1 (a carry out of the fraction).
 //
+// Step 2', the long product (more than 19 digits: v = (D + rest) * 10^q with
+// D = leading * 10^t + trailing, t <= 19 trailing digits, 10^19 <= D < 10^38,
+// and 0 <= rest < 1, rest > 0 only when digits past the 38th are cut off, so
+// that then D >= 10^37). W = D * 2^z has its top bit at 127 (z <= 5 when
+// rest > 0), and P = W * T has 255 or 256 bits, from four 64 x 64-bit
+// products. With Z = (W + rest * 2^z) * (T + f),
+//
+//     Z - P = W f + rest 2^z (T + f) < 2^130 + 2^(z + 128) + 2^(z + 2).
+//
+// P's lowest word is dropped: P' = floor(P / 2^64), and sig and F are taken
+// from P' as in step 2 (s = 128 or 127 bits below sig). In units of F the
+// error is then below 2 * (1 + (Z - P) / 2^64) < 2^67 + 2^70 + 8 <= 2^71 =: E,
+// and F = F* only when f = 0, rest = 0 and the dropped word is zero.
+//
+// Step 3, the decision, from F and E alone.
 // To nearest: the half of an ulp is H = 2^127.
 //   - F >= H: F* > H, so v lies above the midpoint after sig: sig + 1. (If F*
 //     carried past 2^128, the new fraction F* - 2^128 < E < H rounds down to
@@ -35,29 +66,31 @@
 //     value of the format and truncates to sig: sig, or sig + 1 away from zero.
 //   - otherwise the next value (sig + 1) * 2^s lies in the interval (2): v may
 //     reach it or even pass it. Ambiguous.
-// With f = 0 (0 <= q <= 55) F* = F is known exactly and nothing is ambiguous:
-// F compared with H decides, F == H being a tie (to even), and F == 0 an exact
-// value.
+// When F* = F is known exactly nothing is ambiguous: F compared with H
+// decides, F == H being a tie (to even), and F == 0 an exact value.
 //
-// Resolving the ambiguity. For -27 <= q < 0, 5^-q fits 63 bits, and v is
-// compared exactly with the boundary B = c * 2^y (the midpoint, c = 2 sig + 1,
-// or the next value, c = sig + 1) in 128-bit integers:
+// Step 4, the ambiguity: v is compared exactly with the boundary B = c * 2^y
+// (the midpoint, c = 2 sig + 1, or the next value, c = sig + 1), which tells
+// the side. A short decimal with -27 <= q < 0 (5^-q fits 63 bits) does it in
+// 128-bit integers:
 //     v <=> B  <=>  d * 2^(q - y) <=> c * 5^-q,
-// both sides below 2^128. Everywhere else the answer is std::nullopt, and
-// nothing is lost: for q > 55 or q < -27 no such decimal is a value of the
-// format or a midpoint between two of them (which are dyadic with at most 65
-// significant bits), because the odd part of d * 5^q has more than 65 bits
-// (5^28 > 2^65), and for q < -27 v is not dyadic at all (5^28 > 10^19 > d
-// cannot divide out). So the fallback is taken exactly when the interval (2)
-// holds a boundary, which for a random d has probability E / 2^127 or
-// E / 2^128: about 2^-62.
+// both sides below 2^128. For a long decimal GMP's integers compare its
+// digits N * 10^e (up to kExactDigits of them) with c * 2^y, each side times
+// the powers of 2 and 5 that clear the other's denominators. Every other short
+// decimal gives std::nullopt, and nothing is lost there: for q > 55 or
+// q < -27 no such decimal is a value of the format or a midpoint between two
+// of them (which are dyadic with at most 65 significant bits), because the
+// odd part of d * 5^q has more than 65 bits (5^28 > 2^65), and for q < -27 v
+// is not dyadic at all (5^28 > 10^19 > d cannot divide out). So the fallback
+// is taken exactly when the interval (2) holds a boundary, which for a random
+// d has probability E / 2^127 or E / 2^128: about 2^-60 (2^-56 for long ones).
 //
 // Truncation (FastTruncated), for rounding once to a narrower format: sig is
 // the value truncated to 64 bits when F* < 2^128, which (2) guarantees when
-// F + E <= 2^128; the rest F* is then non-zero unless f = 0 and F = 0. A
-// narrower format's last place and midpoints lie at or above sig's last bit,
-// so sig and "is there a rest" round exactly like v. F + E > 2^128 is the
-// directed case's ambiguity above and is resolved the same way.
+// F + E <= 2^128; the rest F* is then non-zero unless F* = F = 0. A narrower
+// format's last place and midpoints lie at or above sig's last bit, so sig
+// and "is there a rest" round exactly like v. F + E > 2^128 is the directed
+// case's ambiguity above and is resolved the same way.
 //
 // After rounding, sig + 1 may carry out of 64 bits (a value just below a power
 // of two rounding up to it): then the significand is 2^63 and the exponent one
@@ -72,10 +105,9 @@
 #include <cassert>
 #include <cstdint>
 #include <optional>
+#include <string>
 
-#if !defined(__SIZEOF_INT128__) && defined(_MSC_VER) && defined(_M_X64)
-#include <intrin.h>
-#endif
+#include "Multiprecision.h"
 
 namespace floatformats::detail {
 namespace {
@@ -83,6 +115,7 @@ namespace {
 #include "FastPathPowers.inc"
 
 static_assert(kMinPower10 == kFastMinExponent10 && kMaxPower10 == kFastMaxExponent10);
+static_assert(kNearMinPower10 <= kExactMinExponent10 && kNearMaxPower10 >= kExactMaxExponent10);
 
 // base^0 .. base^(N - 1).
 template <std::size_t N>
@@ -96,9 +129,11 @@ constexpr std::array<std::uint64_t, N> Powers(std::uint64_t base) {
     return powers;
 }
 
-// 5^m for the exact comparison, 0 <= m <= 27: 5^27 < 2^63.
+// 5^m for 0 <= m <= 27 (5^27 < 2^63): the exact comparison's, and the far
+// table's steps.
 constexpr auto kSmallFives = Powers<28>(5);
 static_assert(-kExactMinExponent10 < static_cast<std::int64_t>(kSmallFives.size()));
+static_assert(kFarStep <= static_cast<int>(kSmallFives.size()));
 static_assert(kSmallFives[27] < (std::uint64_t{1} << 63));
 
 // 10^q for 0 <= q <= 19, and the largest d for which d * 10^q fits 64 bits:
@@ -119,59 +154,37 @@ inline std::optional<std::uint64_t> SmallInteger(std::uint64_t digits, std::int6
     return digits * kTens[static_cast<std::size_t>(exponent10)];
 }
 
-// Bits of the extended significand below its integer bit.
-
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
-
-inline TUint128 Portable(std::uint64_t a, std::uint64_t b) {
-    constexpr std::uint64_t kHalf = 0xFFFFFFFFu;
-    const std::uint64_t aLow = a & kHalf;
-    const std::uint64_t aHigh = a >> 32;
-    const std::uint64_t bLow = b & kHalf;
-    const std::uint64_t bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow;
-    const std::uint64_t lowHigh = aLow * bHigh;
-    const std::uint64_t highLow = aHigh * bLow;
-    const std::uint64_t highHigh = aHigh * bHigh;
-    // Below 3 * 2^32: no overflow.
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kHalf) + (highLow & kHalf);
-    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-            (middle << 32) | (lowLow & kHalf)};
-}
-
-#if defined(__SIZEOF_INT128__)
-__extension__ typedef unsigned __int128 NativeUint128;
-inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
-    const NativeUint128 product = static_cast<NativeUint128>(a) * b;
-    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-}
-#elif defined(_MSC_VER) && defined(_M_X64)
-inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
-    TUint128 product;
-    product.low = _umul128(a, b, &product.high);
-    return product;
-}
-#else
-inline TUint128 Native(std::uint64_t a, std::uint64_t b) {
-    return Portable(a, b);
-}
-#endif
-
-template <bool kPortable>
-inline TUint128 Multiply(std::uint64_t a, std::uint64_t b) {
-    if constexpr (kPortable)
-        return Portable(a, b);
-    else
-        return Native(a, b);
-}
 
 // floor(log2(5^q)) over the table's range (checked by its generator).
 constexpr int FloorLog2OfFive(int q) {
     return static_cast<int>((q * kLog2Of5Fixed) >> kLog2Of5Shift);
 }
 
-inline bool Less(const TUint128& a, const TUint128& b) {
-    return a.high < b.high || (a.high == b.high && a.low < b.low);
+// T of step 1 for 5^q outside the near rows: a far row times 5^r cut to 128
+// bits.
+[[gnu::noinline]] TUint128 FarRow(int q) {
+    const int offset = q - kMinPower10;
+    const std::uint64_t* row = kFarPowersOfFive[offset / kFarStep];
+    const std::uint64_t five = kSmallFives[static_cast<std::size_t>(offset % kFarStep)];
+    // row * 5^r in three words m2:m1:m0, at most 191 bits; m2 > 0 unless r = 0.
+    const TUint128 high = Multiply(row[0], five);
+    const TUint128 low = Multiply(row[1], five);
+    const std::uint64_t m1 = high.low + low.high;
+    const std::uint64_t m2 = high.high + (m1 < low.high ? 1 : 0);
+    if (m2 == 0)
+        return {row[0], row[1]};
+    const int z = std::countl_zero(m2);
+    // The first 128 bits: (m2:m1:m0 << z) >> 64.
+    return {(m2 << z) | (m1 >> 1 >> (63 - z)), (m1 << z) | (low.low >> 1 >> (63 - z))};
+}
+
+// T of step 1 for 5^q.
+[[gnu::always_inline]] inline TUint128 TableRow(int q) {
+    if (q < kNearMinPower10 || q > kNearMaxPower10) [[unlikely]]
+        return FarRow(q);
+    const std::uint64_t* row = kNearPowersOfFive[q - kNearMinPower10];
+    return {row[0], row[1]};
 }
 
 // Where v lies against the boundary c * 2^y, for v = digits * 10^q with
@@ -183,52 +196,83 @@ std::optional<int> CompareExactly(std::uint64_t digits, int q, std::int64_t y,
     // with t = q - y. A boundary next to v has y <= log2(v) - 63 <
     // 1 + q log2(10) (digits < 2^64), so t > -1 - q (log2(10) - 1) > 1.
     const std::int64_t t = q - y;
-    const int bits = 64 - std::countl_zero(digits);
     if (t <= 0)
         return std::nullopt;
-    if (bits + t > 128)
+    if (BitLength(digits) + t > 128)
         return 1;
-    TUint128 shifted;
-    if (t >= 64) {
-        shifted = {digits << (t - 64), 0};
-    } else {
-        shifted = {digits >> (64 - t), digits << t};
-    }
+    const TUint128 shifted = ShiftLeft({0, digits}, static_cast<int>(t));
     if (shifted == cFives)
         return 0;
-    return Less(shifted, cFives) ? -1 : 1;
+    return shifted < cFives ? -1 : 1;
 }
 
-// Where v = digits * 10^q, -27 <= q < 0, lies against the boundary after
-// sig * 2^x: the midpoint (sig + 1/2) * 2^x when `midpoint`, else the next
-// value (sig + 1) * 2^x. -1 below, 0 on it, 1 above.
-template <bool kPortable>
-[[gnu::noinline]] std::optional<int> SideOfBoundary(std::uint64_t digits, int q, std::uint64_t sig,
-                                                    std::int64_t x, bool midpoint) {
-    const std::uint64_t five = kSmallFives[static_cast<std::size_t>(-q)];
-    const TUint128 sigFives = Multiply<kPortable>(sig, five);
-    TUint128 cFives;
-    std::int64_t y = x;
-    if (midpoint) {
-        // (2 sig + 1) * 5^-q, the midpoint (2 sig + 1) * 2^(x - 1).
-        cFives = {(sigFives.high << 1) | (sigFives.low >> 63), sigFives.low << 1};
-        y = x - 1;
+// The long decimal's digits D = leading * 10^t + trailing (below 10^38).
+TUint128 LongDigits(const TScan& decimal) {
+    return Multiply(decimal.leading, kTens[static_cast<std::size_t>(decimal.trailingCount)]) +
+           TUint128{0, decimal.trailing};
+}
+
+// Where a long decimal lies against c * 2^y, by its digits in GMP integers:
+// N * 10^e <=> c * 2^y, N the digits (the first 38 when nothing follows them,
+// else all of them). Nothing past kExactDigits digits.
+std::optional<int> CompareDigits(const TScan& decimal, const TUint128& c, std::int64_t y) {
+    MpzValue n, b;
+    std::int64_t e = 0;
+    if (!decimal.inexact) {
+        const TUint128 digits = LongDigits(decimal);
+        mpz_import(n.get(), 2, -1, sizeof(std::uint64_t), 0, 0,
+                   std::array<std::uint64_t, 2>{digits.low, digits.high}.data());
+        e = decimal.exponent10;
     } else {
-        cFives = sigFives;  // (sig + 1) * 5^-q, the next value (sig + 1) * 2^x
+        if (decimal.intDigits.size() + decimal.fracDigits.size() > kExactDigits)
+            return std::nullopt;
+        std::string digits(decimal.intDigits);
+        digits += decimal.fracDigits;
+        mpz_set_str(n.get(), digits.c_str(), 10);
+        e = decimal.scale;
     }
-    cFives.low += five;
-    cFives.high += cFives.low < five ? 1 : 0;
-    return CompareExactly(digits, q, y, cFives);
+    mpz_import(b.get(), 2, -1, sizeof(std::uint64_t), 0, 0,
+               std::array<std::uint64_t, 2>{c.low, c.high}.data());
+    // N * 5^e * 2^(e - y) <=> c, the negative powers moved to the other side.
+    MpzValue five;
+    mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(e < 0 ? -e : e));
+    mpz_mul(e < 0 ? b.get() : n.get(), e < 0 ? b.get() : n.get(), five.get());
+    const std::int64_t twos = e - y;
+    if (twos >= 0)
+        mpz_mul_2exp(n.get(), n.get(), static_cast<mp_bitcnt_t>(twos));
+    else
+        mpz_mul_2exp(b.get(), b.get(), static_cast<mp_bitcnt_t>(-twos));
+    const int side = mpz_cmp(n.get(), b.get());
+    return side < 0 ? -1 : side > 0 ? 1 : 0;
 }
 
-// The ulps to add to sig when the truncated product could not decide, for
-// -27 <= q < 0: v compared exactly with the midpoint (to nearest) or the next
-// value (directed) after sig * 2^x.
-template <bool kPortable>
-std::optional<unsigned> ResolveExactly(std::uint64_t digits, int q, std::uint64_t sig,
-                                       std::int64_t x, TRounding rounding, bool away) {
-    const std::optional<int> compared =
-        SideOfBoundary<kPortable>(digits, q, sig, x, rounding == rdNearest);
+// Step 4: where the decimal lies against the boundary after sig * 2^x: the
+// midpoint (sig + 1/2) * 2^x when `midpoint`, else the next value
+// (sig + 1) * 2^x. -1 below, 0 on it, 1 above; nothing for a short decimal
+// outside -27 <= q < 0.
+[[gnu::noinline]] std::optional<int> SideOfBoundary(const TScan& decimal, std::uint64_t sig,
+                                                    std::int64_t x, bool midpoint) {
+    // c = 2 sig + 1 at 2^(x - 1), or sig + 1 at 2^x.
+    const TUint128 c =
+        midpoint ? TUint128{sig >> 63, (sig << 1) | 1} : TUint128{0, sig} + TUint128{0, 1};
+    const std::int64_t y = midpoint ? x - 1 : x;
+    if (!decimal.isShort())
+        return CompareDigits(decimal, c, y);
+    const std::int64_t q = decimal.exponent10;
+    if (q < kExactMinExponent10 || q >= 0)
+        return std::nullopt;  // the fallback: MPFR decides
+    const std::uint64_t five = kSmallFives[static_cast<std::size_t>(-q)];
+    // c * 5^-q < 2^128: c < 2^65 and 5^27 < 2^63.
+    const TUint128 cFives = Multiply(c.low, five) + (c.high != 0 ? TUint128{five, 0} : TUint128{});
+    return CompareExactly(decimal.leading, static_cast<int>(q), y, cFives);
+}
+
+// The ulps to add to sig when the truncated product could not decide: the
+// decimal compared exactly with the midpoint (to nearest) or the next value
+// (directed) after sig * 2^x.
+std::optional<unsigned> ResolveExactly(const TScan& decimal, std::uint64_t sig, std::int64_t x,
+                                       TRounding rounding, bool away) {
+    const std::optional<int> compared = SideOfBoundary(decimal, sig, x, rounding == rdNearest);
     if (!compared)
         return std::nullopt;
     const int side = *compared;
@@ -241,7 +285,7 @@ std::optional<unsigned> ResolveExactly(std::uint64_t digits, int q, std::uint64_
     return away ? 2u : 1u;  // v lies just past the next value
 }
 
-// How many ulps the truncated significand goes up (0 or 1), from its
+// Step 3: how many ulps the truncated significand goes up (0 or 1), from its
 // fraction F and the error bound E of (2); ambiguous when F and F + E lie on
 // two sides of the rounding boundary. Combined without branches where the
 // decisions depend on the digits, which makes them unpredictable.
@@ -256,13 +300,11 @@ Decision Decide(const TUint128& fraction, const TUint128& error, std::uint64_t s
     const bool isHalf = (fraction.high == kTopBit) & (fraction.low == 0);
     const bool anyFraction = (fraction.high | fraction.low) != 0;
     // F + E, and whether it passes H and 2^128.
-    const std::uint64_t reachLow = fraction.low + error.low;
-    const std::uint64_t reachHigh = fraction.high + error.high + (reachLow < fraction.low ? 1 : 0);
-    const bool reachCarried =
-        (reachHigh < fraction.high) | ((reachHigh == fraction.high) & (reachLow < fraction.low));
+    const TUint128 reach = fraction + error;
+    const bool reachCarried = reach < fraction;
     const bool reachPastHalf =
-        reachCarried | (reachHigh > kTopBit) | ((reachHigh == kTopBit) & (reachLow != 0));
-    const bool reachPastOne = reachCarried & ((reachHigh | reachLow) != 0);
+        reachCarried | (reach.high > kTopBit) | ((reach.high == kTopBit) & (reach.low != 0));
+    const bool reachPastOne = reachCarried & ((reach.high | reach.low) != 0);
 
     Decision decision{0, false};
     if (rounding == rdNearest) {
@@ -283,69 +325,104 @@ struct Product {
     TUint128 fraction;
     TUint128 error;
     std::int64_t x;
-    bool exact;  // f = 0 in (1): F is the true fraction
+    bool exact;  // F* = F
 };
 
-template <bool kPortable>
-[[gnu::always_inline]] inline Product MultiplyByPower(std::uint64_t digits, int q) {
+// Step 2: the short product.
+[[gnu::always_inline]] inline Product ShortProduct(std::uint64_t digits, int q) {
     const int z = std::countl_zero(digits);
     const std::uint64_t w = digits << z;
-    const std::uint64_t* row = kPowersOfFive[q - kMinPower10];
+    const TUint128 t = TableRow(q);
 
     // P = w * T in three words p2:p1:p0.
-    const TUint128 high = Multiply<kPortable>(w, row[0]);
-    const TUint128 low = Multiply<kPortable>(w, row[1]);
+    const TUint128 high = Multiply(w, t.high);
+    const TUint128 low = Multiply(w, t.low);
     const std::uint64_t p0 = low.low;
     const std::uint64_t p1 = low.high + high.low;
     const std::uint64_t p2 = high.high + (p1 < low.high ? 1 : 0);
 
-    // sig, the fraction F and the error bound E of (2), shifted by one bit
-    // when P has 191 bits (without a branch: which one it is varies at random).
+    // sig, the fraction F and the error bound E = 4w * 2^(128 - s) of (2),
+    // shifted by one bit when P has 191 bits (without a branch: which one it
+    // is varies at random).
     const int narrow = static_cast<int>(1 - (p2 >> 63));  // s = 128 - narrow
+    static_assert(kRowErrorLog2 == 2);
     return {(p2 << narrow) | (p1 >> 63 >> (1 - narrow)),
             {(p1 << narrow) | (p0 >> 63 >> (1 - narrow)), p0 << narrow},
-            {w >> 63 >> (1 - narrow), w << narrow},
+            {w >> 61 >> (1 - narrow), w << 2 << narrow},
             (128 - narrow) + (FloorLog2OfFive(q) - 127) + q - z,
             q >= 0 && q <= kExactMaxExponent10};
 }
 
-template <bool kPortable>
-[[gnu::always_inline]] inline std::optional<TExtended> Convert(bool negative, std::uint64_t digits,
-                                                               std::int64_t exponent10,
-                                                               TRounding rounding) {
+// Step 2': the long product, of D = leading * 10^t + trailing and the rest.
+[[gnu::noinline]] Product LongProduct(const TScan& decimal, int q) {
+    const TUint128 digits = LongDigits(decimal);
+    assert(digits.high != 0);  // D >= 10^19 > 2^64
+    const int z = std::countl_zero(digits.high);
+    assert(!decimal.inexact || z <= 5);  // D >= 10^37 > 2^122
+    const TUint128 w = ShiftLeft(digits, z);
+    const TUint128 t = TableRow(q);
+
+    // P = W * T in four words p3:p2:p1:p0.
+    const TUint128 hh = Multiply(w.high, t.high);
+    const TUint128 hl = Multiply(w.high, t.low);
+    const TUint128 lh = Multiply(w.low, t.high);
+    const TUint128 ll = Multiply(w.low, t.low);
+    const std::uint64_t p0 = ll.low;
+    const TUint128 middle = TUint128{0, ll.high} + TUint128{0, hl.low} + TUint128{0, lh.low};
+    const std::uint64_t p1 = middle.low;
+    const TUint128 upper = TUint128{hh.high, hh.low} + TUint128{0, hl.high} + TUint128{0, lh.high} +
+                           TUint128{0, middle.high};
+    const std::uint64_t p2 = upper.low;
+    const std::uint64_t p3 = upper.high;
+
+    // sig and F from P' = p3:p2:p1, E = 2^71.
+    const int narrow = static_cast<int>(1 - (p3 >> 63));  // s = 128 - narrow bits of P'
+    return {(p3 << narrow) | (p2 >> 63 >> (1 - narrow)),
+            {(p2 << narrow) | (p1 >> 63 >> (1 - narrow)), p1 << narrow},
+            {std::uint64_t{1} << 7, 0},
+            (192 - narrow) + (FloorLog2OfFive(q) - 127) + q - z,
+            q >= 0 && q <= kExactMaxExponent10 && !decimal.inexact && p0 == 0};
+}
+
+// The rounding to the extended format (the x87 way's first step).
+[[gnu::always_inline]] inline std::optional<TExtended> RoundToExtended(const TScan& decimal,
+                                                                       TRounding rounding) {
+    assert(decimal.leading < kTens[19]);
+    assert(decimal.trailingCount <= 19 && decimal.trailing < kTens[19]);
     TExtended result;
-    result.negative = negative;
-    if (digits == 0)
+    result.negative = decimal.negative;
+    if (decimal.leading == 0)
         return result;
-    if (const std::optional<std::uint64_t> integer = SmallInteger(digits, exponent10)) {
-        const int z = std::countl_zero(*integer);  // exact in every direction
-        result.exponent =
-            static_cast<std::uint16_t>(TExtended::kFractionBits - z + TExtended::kBias);
-        result.significand = *integer << z;
-        return result;
+    const bool isShort = decimal.isShort();
+    if (isShort) {
+        if (const std::optional<std::uint64_t> integer =
+                SmallInteger(decimal.leading, decimal.exponent10)) {
+            const int z = std::countl_zero(*integer);  // exact in every direction
+            result.exponent =
+                static_cast<std::uint16_t>(TExtended::kFractionBits - z + TExtended::kBias);
+            result.significand = *integer << z;
+            return result;
+        }
     }
-    if (exponent10 < kMinPower10 || exponent10 > kMaxPower10)
+    if (decimal.exponent10 < kMinPower10 || decimal.exponent10 > kMaxPower10)
         return std::nullopt;
-    const int q = static_cast<int>(exponent10);
-    const Product product = MultiplyByPower<kPortable>(digits, q);
+    const int q = static_cast<int>(decimal.exponent10);
+    const Product product = isShort ? ShortProduct(decimal.leading, q) : LongProduct(decimal, q);
     std::uint64_t sig = product.sig;
     std::int64_t x = product.x;
     if (x + TExtended::kFractionBits + TExtended::kBias < 1)
         return std::nullopt;  // subnormal, or it might be
     if (x + TExtended::kFractionBits + TExtended::kBias == TExtended::kMaxExponent &&
         sig == ~std::uint64_t{0})
-        return std::nullopt;  // at or past the largest finite value (no short decimal is it)
+        return std::nullopt;  // at or past the largest finite value
 
     // Only the rare ambiguity branches (see Decide).
-    const bool away = AwayFromZero(rounding, negative);
+    const bool away = AwayFromZero(rounding, decimal.negative);
     const Decision decision =
         Decide(product.fraction, product.error, sig, product.exact, away, rounding);
     unsigned increments = decision.increments;
     if (decision.ambiguous) {
-        if (q < kExactMinExponent10 || q > 0)
-            return std::nullopt;  // the fallback: MPFR decides
-        const std::optional<unsigned> resolved =
-            ResolveExactly<kPortable>(digits, q, sig, x, rounding, away);
+        const std::optional<unsigned> resolved = ResolveExactly(decimal, sig, x, rounding, away);
         if (!resolved)
             return std::nullopt;
         for (increments = *resolved; increments > 1; --increments) {
@@ -371,34 +448,47 @@ template <bool kPortable>
     return result;
 }
 
-// v truncated to 64 bits, with a sticky rest: the directed decision of
-// Decide toward zero, which is ambiguous only when F + E passes 2^128. When
-// f > 0, F* > F >= 0, so a value that is not ambiguous always has a rest.
-template <bool kPortable>
-[[gnu::always_inline]] inline std::optional<TBinary> Truncate(bool negative, std::uint64_t digits,
-                                                              std::int64_t exponent10) {
-    if (digits == 0)
-        return TBinary{negative, 0, 0, false};
-    if (const std::optional<std::uint64_t> integer = SmallInteger(digits, exponent10)) {
-        const int z = std::countl_zero(*integer);
-        return TBinary{negative, *integer << z, -z, false};
+// v truncated to 64 bits, with a sticky rest, to be rounded to `precision`
+// bits (< 64): the directed decision of Decide toward zero, which is
+// ambiguous only when F + E passes 2^128. When F* > F >= 0, a value that is
+// not ambiguous always has a rest.
+[[gnu::always_inline]] inline std::optional<TBinary> Truncate(const TScan& decimal, int precision) {
+    assert(decimal.leading < kTens[19]);
+    assert(decimal.trailingCount <= 19 && decimal.trailing < kTens[19]);
+    assert(precision > 0 && precision < 64);
+    if (decimal.leading == 0)
+        return TBinary{decimal.negative, 0, 0, false};
+    const bool isShort = decimal.isShort();
+    if (isShort) {
+        if (const std::optional<std::uint64_t> integer =
+                SmallInteger(decimal.leading, decimal.exponent10)) {
+            const int z = std::countl_zero(*integer);
+            return TBinary{decimal.negative, *integer << z, -z, false};
+        }
     }
-    if (exponent10 < kMinPower10 || exponent10 > kMaxPower10)
+    if (decimal.exponent10 < kMinPower10 || decimal.exponent10 > kMaxPower10)
         return std::nullopt;
-    const int q = static_cast<int>(exponent10);
-    const Product product = MultiplyByPower<kPortable>(digits, q);
-    TBinary result{negative, product.sig, product.x,
+    const int q = static_cast<int>(decimal.exponent10);
+    const Product product = isShort ? ShortProduct(decimal.leading, q) : LongProduct(decimal, q);
+    TBinary result{decimal.negative, product.sig, product.x,
                    !product.exact || (product.fraction.high | product.fraction.low) != 0};
     // F + E can pass 2^128 only when F's top word is within E's of all ones
-    // (E < 2^66); Decide tells exactly.
+    // (E < 2^72); Decide tells exactly.
     const bool nearCarry = product.fraction.high >= ~std::uint64_t{0} - product.error.high - 1;
     if (!product.exact && nearCarry &&
         Decide(product.fraction, product.error, product.sig, false, false, rdTowardZero)
             .ambiguous) {
-        if (q < kExactMinExponent10 || q > 0)
-            return std::nullopt;  // the fallback: MPFR decides
-        const std::optional<int> side =
-            SideOfBoundary<kPortable>(digits, q, product.sig, product.x, false);
+        // v lies within E of the next value (sig + 1) * 2^x, on either side.
+        // Unless that is a value or a midpoint of the narrower format (its
+        // last 63 - precision bits zero), no rounding boundary of the format
+        // lies between the two truncations, and sig with a rest rounds as
+        // either does: a long text just below a double, as printed from one
+        // (1.00000000000000011102230246251565404236316680908203124, about
+        // 1 + 2^-53, lies that close to a 64-bit value).
+        const std::uint64_t boundaryBits = (std::uint64_t{1} << (63 - precision)) - 1;
+        if (((product.sig + 1) & boundaryBits) != 0)
+            return result;
+        const std::optional<int> side = SideOfBoundary(decimal, product.sig, product.x, false);
         if (!side)
             return std::nullopt;
         result.sticky = *side != 0;
@@ -410,37 +500,11 @@ template <bool kPortable>
     return result;
 }
 
-}  // namespace
-
-std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::int64_t exponent10,
-                                      TRounding rounding) {
-    return Convert<false>(negative, digits, exponent10, rounding);
-}
-
-std::optional<TExtended> FastExtendedPortable(bool negative, std::uint64_t digits,
-                                              std::int64_t exponent10, TRounding rounding) {
-    return Convert<true>(negative, digits, exponent10, rounding);
-}
-
-std::optional<TBinary> FastTruncated(bool negative, std::uint64_t digits, std::int64_t exponent10) {
-    return Truncate<false>(negative, digits, exponent10);
-}
-
-std::optional<TBinary> FastTruncatedPortable(bool negative, std::uint64_t digits,
-                                             std::int64_t exponent10) {
-    return Truncate<true>(negative, digits, exponent10);
-}
-
-namespace {
-
-[[gnu::always_inline]] inline std::optional<TBinary> ByPath(TPath path, bool negative,
-                                                            std::uint64_t digits,
-                                                            std::int64_t exponent10,
-                                                            TRounding rounding) {
+[[gnu::always_inline]] inline std::optional<TBinary> ByPath(TPath path, const TScan& decimal,
+                                                            TRounding rounding, int precision) {
     if (path == paDirect)
-        return Truncate<false>(negative, digits, exponent10);
-    const std::optional<TExtended> extended =
-        Convert<false>(negative, digits, exponent10, rounding);
+        return Truncate(decimal, precision);
+    const std::optional<TExtended> extended = RoundToExtended(decimal, rounding);
     if (!extended)
         return std::nullopt;
     return BinaryOf(*extended);
@@ -448,42 +512,37 @@ namespace {
 
 }  // namespace
 
-std::optional<TBinary> FastBinary(TPath path, bool negative, std::uint64_t digits,
-                                  std::int64_t exponent10, TRounding rounding) {
-    return ByPath(path, negative, digits, exponent10, rounding);
+std::optional<TExtended> FastExtended(const TScan& decimal, TRounding rounding) {
+    return RoundToExtended(decimal, rounding);
+}
+
+std::optional<TBinary> FastTruncated(const TScan& decimal, int precision) {
+    return Truncate(decimal, precision);
+}
+
+std::optional<TBinary> FastBinary(TPath path, const TScan& decimal, TRounding rounding,
+                                  int precision) {
+    return ByPath(path, decimal, rounding, precision);
 }
 
 template <TFloatFormat kFormat>
-bool FastWord(TPath path, bool negative, std::uint64_t digits, std::int64_t exponent10,
-              TRounding rounding, std::uint64_t& word) {
+bool FastWord(TPath path, const TScan& decimal, TRounding rounding, std::uint64_t& word) {
     constexpr TFormatLayout layout = FormatLayout(kFormat);
     static_assert(layout.precision() < TExtended::kPrecision && !layout.explicitIntegerBit);
-    if (digits == 0) {
-        word = static_cast<std::uint64_t>(negative) << (layout.bits - 1);
+    if (decimal.leading == 0) {
+        word = static_cast<std::uint64_t>(decimal.negative) << (layout.bits - 1);
         return true;
     }
-    const std::optional<TBinary> value = ByPath(path, negative, digits, exponent10, rounding);
+    const std::optional<TBinary> value = ByPath(path, decimal, rounding, layout.precision());
     return value && RoundToWord(*value, layout, rounding, word);
 }
 
-template bool FastWord<ffSingle>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
-                                 std::uint64_t&);
-template bool FastWord<ffDouble>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
-                                 std::uint64_t&);
-
-TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b) {
-    return Portable(a, b);
-}
-
-TUint128 MultiplyFast(std::uint64_t a, std::uint64_t b) {
-    return Native(a, b);
-}
+template bool FastWord<ffSingle>(TPath, const TScan&, TRounding, std::uint64_t&);
+template bool FastWord<ffDouble>(TPath, const TScan&, TRounding, std::uint64_t&);
 
 TPowerOfFive PowerOfFive(std::int64_t q) {
     assert(q >= kMinPower10 && q <= kMaxPower10);
-    const int index = static_cast<int>(q) - kMinPower10;
-    return {{kPowersOfFive[index][0], kPowersOfFive[index][1]},
-            FloorLog2OfFive(static_cast<int>(q))};
+    return {TableRow(static_cast<int>(q)), FloorLog2OfFive(static_cast<int>(q))};
 }
 
 }  // namespace floatformats::detail

@@ -1,7 +1,8 @@
-// The quick first rounding: a decimal of at most 19 significant digits to the
-// extended format, correctly rounded in any of the four directions, with a
-// 128-bit table of powers of five (the Eisel-Lemire method, widened to a
-// 64-bit significand). Internal to the engine: not installed.
+// The quick roundings of a decimal: to the extended format in any of the
+// four directions (the x87 way's first step), or truncated to 64 bits with a
+// sticky rest (rounding once), from a 128-bit table of powers of five. See
+// FastPath.cpp for the method and its proof. Internal to the engine: not
+// installed.
 #pragma once
 
 #include <array>
@@ -17,6 +18,8 @@
 #include <floatformats/NumberText.h>
 
 #include "Binary.h"
+#include "Scan.h"
+#include "Uint128.h"
 
 namespace floatformats::detail {
 
@@ -30,55 +33,55 @@ inline constexpr std::int64_t kFastMaxExponent10 = 4932;
 inline constexpr std::int64_t kExactMinExponent10 = -27;
 inline constexpr std::int64_t kExactMaxExponent10 = 55;
 
-// digits * 10^exponent10 with the given sign, rounded to the extended format
-// in `rounding` (directed modes apply to the signed value), when that can be
-// decided quickly; std::nullopt when the caller must take the exact (MPFR)
-// path: the result would be subnormal or beyond the extended range (a value
-// past the largest finite one gives nothing in every direction), or the
-// value lies too close to a rounding boundary for the 128-bit table to tell
-// (about one value in 2^62, and never within kExact*Exponent10).
-// 0 < digits < 10^19 (at most 19 significant decimal digits); digits == 0
-// gives a zero of the sign.
-std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::int64_t exponent10,
-                                      TRounding rounding);
+// The decimal of a scan (see TScan: its sign, leading and trailing digits,
+// exponent10 and whether a nonzero rest follows), rounded to the extended
+// format in `rounding` (directed modes apply to the signed value), when that
+// can be decided quickly; std::nullopt when the caller must take the exact
+// (MPFR) path: the result would be subnormal or beyond the extended range (a
+// value past the largest finite one gives nothing in every direction), or a
+// short decimal lies too close to a rounding boundary for the table to tell
+// (about one value in 2^60, and never within kExact*Exponent10), or a long
+// one's exact comparison would take more than kExactDigits digits.
+std::optional<TExtended> FastExtended(const TScan& decimal, TRounding rounding);
 
-// The same, with the plain 64-bit multiply forced where FastExtended uses
-// the compiler's 128-bit one: for tests on machines that have both.
-std::optional<TExtended> FastExtendedPortable(bool negative, std::uint64_t digits,
-                                              std::int64_t exponent10, TRounding rounding);
+// The decimal of a scan truncated toward zero to a 64-bit significand with
+// its top bit set: significand * 2^exponent, plus a rest below its last bit
+// when sticky is set. The exponent is not limited, so RoundToFormat rounds
+// the result correctly to a format of `precision` bits (fewer than 64),
+// subnormals and overflow included (the rest lies below every such format's
+// last place). Exactly the truncated value for a precision of 63; for fewer,
+// a value just below the next 64-bit one may come as its truncation with a
+// rest where that rounds the same. std::nullopt when the exponent is outside
+// the table, or as FastExtended.
+std::optional<TBinary> FastTruncated(const TScan& decimal, int precision);
 
-// digits * 10^exponent10 with the given sign, truncated toward zero to a
-// 64-bit significand with its top bit set: significand * 2^exponent, plus a
-// rest below its last bit when sticky is set. The exponent is not limited,
-// so RoundToFormat rounds the result correctly to any format of fewer than 64
-// bits, subnormals and overflow included (the rest lies below every such
-// format's last place). std::nullopt when the table cannot tell the 64 bits
-// (the value lies too close to a multiple of the last bit: about one value
-// in 2^63, and never within kExact*Exponent10) or exponent10 is outside it.
-// digits < 10^19; digits == 0 gives a zero of the sign.
-std::optional<TBinary> FastTruncated(bool negative, std::uint64_t digits, std::int64_t exponent10);
-std::optional<TBinary> FastTruncatedPortable(bool negative, std::uint64_t digits,
-                                             std::int64_t exponent10);
-
-// digits * 10^exponent10 with the given sign, by the path: truncated to 64
-// bits with a sticky rest (FastTruncated) to be rounded once, or rounded to
-// the extended format (FastExtended) to be narrowed the x87 way. Either
-// rounds to a format of fewer than 64 bits as the value does; std::nullopt
-// where the quick path leaves the value to the exact one.
-std::optional<TBinary> FastBinary(TPath path, bool negative, std::uint64_t digits,
-                                  std::int64_t exponent10, TRounding rounding);
+// The decimal of a scan, by the path: truncated to 64 bits with a sticky
+// rest (FastTruncated) to be rounded once to `precision` bits, or rounded to the extended format
+// (FastExtended) to be narrowed the x87 way. Either rounds to a format of
+// fewer than 64 bits as the value does; std::nullopt where the quick path
+// leaves the value to the exact one.
+std::optional<TBinary> FastBinary(TPath path, const TScan& decimal, TRounding rounding,
+                                  int precision);
 
 // The same rounded to single or double, as the word of its pattern, in one
 // call: FastBinary, then the common case of RoundToFormat. False where either
 // leaves the value to the general code (subnormal, the top binade or beyond,
-// or too close to call). digits == 0 gives a zero of the sign.
+// or too close to call).
 template <TFloatFormat kFormat>
-bool FastWord(TPath path, bool negative, std::uint64_t digits, std::int64_t exponent10,
-              TRounding rounding, std::uint64_t& word);
-extern template bool FastWord<ffSingle>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
-                                        std::uint64_t&);
-extern template bool FastWord<ffDouble>(TPath, bool, std::uint64_t, std::int64_t, TRounding,
-                                        std::uint64_t&);
+bool FastWord(TPath path, const TScan& decimal, TRounding rounding, std::uint64_t& word);
+extern template bool FastWord<ffSingle>(TPath, const TScan&, TRounding, std::uint64_t&);
+extern template bool FastWord<ffDouble>(TPath, const TScan&, TRounding, std::uint64_t&);
+
+// The scan of the short decimal (-1)^negative * digits * 10^exponent10,
+// digits < 10^19, as the scanners would give it.
+inline TScan ShortDecimal(bool negative, std::uint64_t digits, std::int64_t exponent10) {
+    TScan scan;
+    scan.negative = negative;
+    scan.leading = digits;
+    scan.exponent10 = exponent10;
+    scan.scale = exponent10;
+    return scan;
+}
 
 // Whether the hardware rounds to nearest now: a tiny addend vanishes both
 // ways only then (it rounds 1 + tiny up, or 1 - tiny down, otherwise).
@@ -130,22 +133,11 @@ inline bool NearestByOneOperation(bool negative, std::uint64_t digits, std::int6
 #endif
 }
 
-// A 128-bit unsigned integer as two halves.
-struct TUint128 {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
+// The most significant digits a long text's exact comparison reads (see
+// FastPath.cpp): a longer one that needs it goes to the exact path.
+inline constexpr std::size_t kExactDigits = 1000;
 
-    friend bool operator==(const TUint128&, const TUint128&) = default;
-};
-
-// a * b exactly, with 32-bit halves: compiled and correct everywhere.
-TUint128 MultiplyPortable(std::uint64_t a, std::uint64_t b);
-
-// a * b exactly, the way FastExtended does it: with unsigned __int128 or
-// _umul128 where the compiler has one, else MultiplyPortable.
-TUint128 MultiplyFast(std::uint64_t a, std::uint64_t b);
-
-// One row of the table: 5^q lies in [value, value + 1) * 2^(floorLog2 - 127),
+// One row of the table: 5^q lies in [value, value + 4) * 2^(floorLog2 - 127),
 // value being the 128-bit integer with its top bit set; exact for 0 <= q <= 55.
 struct TPowerOfFive {
     TUint128 value;

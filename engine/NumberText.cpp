@@ -81,18 +81,10 @@ TDecimal Reduce(const TScan& parsed, std::size_t limit) {
     return decimal;
 }
 
-// The extended value of a short decimal text (see TScan) by the quick first
-// rounding; empty when the text is not short, or the value needs MPFR.
+// The extended value of a decimal text (see TScan) by the quick first
+// rounding; empty when the value needs MPFR.
 std::optional<TExtended> ConvertShort(const TScan& parsed, TRounding rounding) {
-    if (!parsed.isShort)
-        return std::nullopt;
-    if (parsed.leading == 0) {
-        TExtended zero;
-        zero.negative = parsed.negative;
-        return zero;
-    }
-    return detail::FastExtended(parsed.negative, parsed.leading, parsed.scale + parsed.zerosPast,
-                                rounding);
+    return detail::FastExtended(parsed, rounding);
 }
 
 bool AllZero(std::string_view digits) {
@@ -354,6 +346,31 @@ std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding,
     return result;
 }
 
+// Whether the first rounding of a decimal (see TScan) is inexact, decided
+// from its digits alone; empty where only the exact path can tell. A short
+// decimal fits 64 bits or not (ShortDecimalIsExact). A long one, D * 10^q
+// with D of at least 20 significant digits and no trailing zero, is a
+// binary fraction only if 5^-q divides D when q < 0, so its last digit must
+// be 5; when q > 0, D * 10^q has the odd part odd(D) * 5^q, which for an odd
+// D is at least 5 * 10^19, beyond 64 bits. Other long texts, and those with
+// digits past the 38th, go to the exact path.
+std::optional<bool> FirstRoundingInexact(const TScan& scan) {
+    if (scan.isShort())
+        return !detail::ShortDecimalIsExact(scan.leading, scan.exponent10);
+    if (scan.inexact || scan.trailing == 0)
+        return std::nullopt;
+    std::uint64_t trailing = scan.trailing;
+    std::int64_t q = scan.exponent10;
+    while (trailing % 10 == 0) {
+        trailing /= 10;
+        ++q;
+    }
+    const std::uint64_t last = trailing % 10;
+    if ((q < 0 && last != 5) || (q > 0 && last % 2 == 1))
+        return true;
+    return std::nullopt;
+}
+
 // Whether the quick first rounding's flags are its inexact one alone: its
 // results are normal, and only the smallest normal value, inexact, may come
 // from a tiny value (see TFlag), which the exact path decides.
@@ -369,11 +386,11 @@ bool QuickFlagsSuffice(const TBinary& value, bool inexact) {
 std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding, TFlags& flags) {
     if (scan.kind == TKind::Decimal) {
         if (const std::optional<TExtended> fast = ConvertShort(scan, rounding)) {
-            const bool inexact =
-                !detail::ShortDecimalIsExact(scan.leading, scan.scale + scan.zerosPast);
-            flags = inexact ? TFlags{flInexact} : 0;
-            if (QuickFlagsSuffice(detail::BinaryOf(*fast), inexact))
+            const std::optional<bool> inexact = FirstRoundingInexact(scan);
+            if (inexact && QuickFlagsSuffice(detail::BinaryOf(*fast), *inexact)) {
+                flags = *inexact ? TFlags{flInexact} : 0;
                 return fast;
+            }
         }
     }
     return ExtendedOf(ExactOf(scan), rounding, flags);
@@ -434,10 +451,9 @@ TRounded RoundStraight(const ExactValue& value, TFloatFormat format, TRounding r
 // truncation where the format has fewer than 64 bits, the extended format by
 // the first rounding (quick for short texts), else the exact value.
 TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
-    if (scan.kind == TKind::Decimal && scan.isShort &&
-        FormatLayout(format).precision() < TExtended::kPrecision) {
+    if (scan.kind == TKind::Decimal && FormatLayout(format).precision() < TExtended::kPrecision) {
         if (const std::optional<TBinary> truncated =
-                detail::FastTruncated(scan.negative, scan.leading, scan.scale + scan.zerosPast))
+                detail::FastTruncated(scan, FormatLayout(format).precision()))
             return detail::RoundToFormat(*truncated, format, rounding);
     }
     if (format == ffExtended) {
@@ -611,27 +627,29 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
 // nothing when the text is not one, or when they leave it to the exact path.
 [[gnu::always_inline]] inline std::optional<TFromCharsResult> QuickFromChars(
     const char* first, const char* last, TFloatFormat format, const TOptions& options) {
-    detail::TPlainDecimal plain;
-    if (!detail::ScanPlainDecimal(first, last, options, plain))
+    const std::optional<TScan> scanned = detail::ScanPlainDecimal(first, last, options);
+    if (!scanned)
         return std::nullopt;
+    const TScan& plain = *scanned;
     // Rounding once, the truncation serves formats of fewer than 64 bits.
     if (options.path == paDirect && FormatLayout(format).precision() >= TExtended::kPrecision)
         return std::nullopt;
-    const std::optional<TBinary> value = detail::FastBinary(
-        options.path, plain.negative, plain.digits, plain.exponent10, options.rounding);
+    const std::optional<TBinary> value =
+        detail::FastBinary(options.path, plain, options.rounding, FormatLayout(format).precision());
     if (!value)
         return std::nullopt;
     // The x87 way's first rounding is exact or not as the decimal fits 64
     // bits; rounding once, the truncation's rest tells it to RoundToFormat.
     TFlags flags = 0;
     if (options.path == paX87) {
-        const bool inexact = !detail::ShortDecimalIsExact(plain.digits, plain.exponent10);
-        if (!QuickFlagsSuffice(*value, inexact))
+        const std::optional<bool> inexact = FirstRoundingInexact(plain);
+        if (!inexact || !QuickFlagsSuffice(*value, *inexact))
             return std::nullopt;
-        flags = inexact ? TFlags{flInexact} : 0;
+        flags = *inexact ? TFlags{flInexact} : 0;
     }
     const TRounded rounded = detail::RoundToFormat(*value, format, options.rounding);
-    TFromCharsResult result{plain.end, std::errc(), fkNone, rounded.pattern, flags | rounded.flags};
+    TFromCharsResult result{first + plain.end, std::errc(), fkNone, rounded.pattern,
+                            flags | rounded.flags};
     if (rounded.overflow) {
         result.ec = std::errc::result_out_of_range;
         result.failure = fkOverflow;
@@ -760,20 +778,19 @@ template <TFloatFormat kFormat, typename T>
         // The quick lane: a plain decimal rounded once (by one IEEE operation
         // or by the truncated product) or the x87 way, straight into the
         // type's bits.
-        detail::TPlainDecimal plain;
-        if (detail::ScanPlainDecimal(first, last, options, plain)) {
-            if (options.path == paDirect && options.rounding == rdNearest &&
-                detail::NearestByOneOperation(plain.negative, plain.digits, plain.exponent10,
+        if (const std::optional<TScan> scanned = detail::ScanPlainDecimal(first, last, options)) {
+            const TScan& plain = *scanned;
+            if (options.path == paDirect && options.rounding == rdNearest && plain.isShort() &&
+                detail::NearestByOneOperation(plain.negative, plain.leading, plain.exponent10,
                                               value))
-                return {plain.end, std::errc(), fkNone};
+                return {first + plain.end, std::errc(), fkNone};
             std::uint64_t word = 0;
-            if (detail::FastWord<kFormat>(options.path, plain.negative, plain.digits,
-                                          plain.exponent10, options.rounding, word)) {
+            if (detail::FastWord<kFormat>(options.path, plain, options.rounding, word)) {
                 const auto bits =
                     static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
                         word);
                 std::memcpy(&value, &bits, sizeof value);
-                return {plain.end, std::errc(), fkNone};
+                return {first + plain.end, std::errc(), fkNone};
             }
         }
     }

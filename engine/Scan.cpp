@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace floatformats::detail {
 namespace {
@@ -87,30 +88,16 @@ std::int64_t ReadCExponent(std::string_view text, std::size_t& i, char mark) {
     return negative ? -exponent : exponent;
 }
 
-// The leading digits of a decimal text as they are read (see TScan), kept in
-// locals: the characters read could alias a TScan's fields.
-struct LeadingDigits {
-    std::uint64_t value = 0;
-    int count = 0;  // significant digits in value, at most kLeadingDigits
-    std::int64_t zerosPast = 0;
-    bool isShort = true;
-
-    void StoreIn(TScan& scan) const {
-        scan.leading = value;
-        scan.zerosPast = zerosPast;
-        scan.isShort = isShort;
-    }
-};
-
-// The decimal digits from text[i] on, added to the leading digits; returns
-// the index past them.
+// The decimal digits from text[i] on, added to the reader; returns the index
+// past them. The reader is a local: the characters read could alias a
+// TScan's fields.
 [[gnu::always_inline]] inline std::size_t ReadDecimalDigits(std::string_view text, std::size_t i,
-                                                            LeadingDigits& leading) {
+                                                            TDigitReader& reader) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin + i;
-    std::uint64_t value = leading.value;
-    int count = leading.count;
+    std::uint64_t value = reader.leading;
+    int count = reader.count;
     if (count == 0) {
         while (p != end && *p == '0')  // leading zeros change nothing
             ++p;
@@ -127,16 +114,10 @@ struct LeadingDigits {
     for (; p != stop && IsDigit(*p); ++p)
         value = value * 10 + static_cast<std::uint64_t>(*p - '0');
     count += static_cast<int>(p - from);
-    if (p != end && IsDigit(*p)) {
-        const char* const first = p;
-        bool zeros = true;
-        for (; p != end && IsDigit(*p); ++p)
-            zeros = zeros && *p == '0';
-        leading.zerosPast += p - first;
-        leading.isShort = leading.isShort && zeros;
-    }
-    leading.value = value;
-    leading.count = count;
+    if (p != end && IsDigit(*p))
+        p = reader.ReadPast(p, end);
+    reader.leading = value;
+    reader.count = count;
     return static_cast<std::size_t>(p - begin);
 }
 
@@ -183,9 +164,9 @@ void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
         scan.kind = TKind::Hexadecimal;
         i += 2;
     }
-    LeadingDigits leading;
+    TDigitReader reader;
     const auto skip = [&](std::size_t from) {
-        return hex ? SkipDigits(text, from, IsHexDigit) : ReadDecimalDigits(text, from, leading);
+        return hex ? SkipDigits(text, from, IsHexDigit) : ReadDecimalDigits(text, from, reader);
     };
     const std::size_t start = i;
     i = skip(i);
@@ -203,14 +184,43 @@ void ScanC(std::string_view text, std::size_t i, char separator, TScan& scan) {
         scan.position = i;
         return;
     }
-    leading.StoreIn(scan);
     const std::int64_t exponent = ReadCExponent(text, i, hex ? 'p' : 'e');
     const auto fraction = static_cast<std::int64_t>(scan.fracDigits.size());
     scan.scale = exponent - (hex ? 4 * fraction : fraction);
+    if (!hex)
+        reader.StoreIn(scan, scan.scale);
     scan.end = i;
 }
 
 }  // namespace
+
+const char* TDigitReader::ReadPast(const char* p, const char* end) {
+    const char* const stop = p + std::min<std::ptrdiff_t>(end - p, kLeadingDigits - trailingCount);
+    const char* const from = p;
+    for (; p != stop && IsDigit(*p); ++p)
+        trailing = trailing * 10 + static_cast<std::uint64_t>(*p - '0');
+    trailingCount += static_cast<int>(p - from);
+    // The rest, in one pass: such runs can be long.
+    const char* const rest = p;
+    bool nonzero = false;
+    for (; p != end && IsDigit(*p); ++p)
+        nonzero = nonzero || *p != '0';
+    beyond += p - rest;
+    inexact = inexact || nonzero;
+    return p;
+}
+
+void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracFirst,
+                    const char* fracLast, TScan& out) {
+    out.intDigits = std::string_view(intFirst, static_cast<std::size_t>(intLast - intFirst));
+    out.fracDigits = std::string_view(fracFirst, static_cast<std::size_t>(fracLast - fracFirst));
+    TDigitReader reader;
+    ReadDecimalDigits(std::string_view(intFirst, static_cast<std::size_t>(intLast - intFirst)), 0,
+                      reader);
+    ReadDecimalDigits(std::string_view(fracFirst, static_cast<std::size_t>(fracLast - fracFirst)),
+                      0, reader);
+    reader.StoreIn(out, out.scale);
+}
 
 TScan ScanPrefix(std::string_view text, const TOptions& options) {
     TScan scan(text);
@@ -227,16 +237,15 @@ TScan ScanPrefix(std::string_view text, const TOptions& options) {
         ScanC(text, i, options.decimalSeparator, scan);
         return scan;
     }
-    LeadingDigits leading;
+    TDigitReader reader;
     const std::size_t mantissaStart = i;
-    i = ReadDecimalDigits(text, i, leading);
+    i = ReadDecimalDigits(text, i, reader);
     scan.intDigits = std::string_view(text.data() + mantissaStart, i - mantissaStart);
     if (i < n && text[i] == options.decimalSeparator) {
         const std::size_t fracStart = ++i;
-        i = ReadDecimalDigits(text, i, leading);
+        i = ReadDecimalDigits(text, i, reader);
         scan.fracDigits = std::string_view(text.data() + fracStart, i - fracStart);
     }
-    leading.StoreIn(scan);
     if (i == mantissaStart) {  // neither a digit nor the separator
         scan.failure = fkNotANumber;
         scan.position = i;
@@ -246,6 +255,7 @@ TScan ScanPrefix(std::string_view text, const TOptions& options) {
     if (!ReadWindowExponent(text, i, exponent, scan))
         return scan;
     scan.scale = exponent - static_cast<std::int64_t>(scan.fracDigits.size());
+    reader.StoreIn(scan, scan.scale);
     scan.end = i;
     return scan;
 }

@@ -9,38 +9,88 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace floatformats::detail {
 
 // What a number text stands for.
-enum class TKind { Decimal, Hexadecimal, Infinity, NaN };
+enum class TKind : std::uint8_t { Decimal, Hexadecimal, Infinity, NaN };
 
+// What a number text stands for, as both scanners read it: the full one
+// (ScanPrefix, ScanWhole) and the quick one for plain decimals
+// (ScanPlainDecimal).
 struct TScan {
+    TScan() = default;
     // The digit views start empty at the start of the text they are in.
     explicit TScan(std::string_view text) : intDigits(text.data(), 0), fracDigits(text.data(), 0) {}
+    // A short plain decimal, leadingDigits * 10^decimalScale, read up to
+    // endIndex (see ScanPlainDecimal). Each field is given, so that a scan
+    // made for every text costs a few stores, not a cleared block.
+    TScan(std::size_t endIndex, bool isNegative, std::int64_t decimalScale,
+          std::uint64_t leadingDigits)
+        : negative(isNegative),
+          end(endIndex),
+          scale(decimalScale),
+          leading(leadingDigits),
+          exponent10(decimalScale) {}
 
     TFailure failure = fkNone;  // fkNotANumber or fkExponentTooLarge, or none
-    std::size_t position = 0;   // where the failure is
-    std::size_t end = 0;        // past the number read
     bool negative = false;
     TKind kind = TKind::Decimal;
+    bool inexact = false;            // see leading below
+    std::uint8_t trailingCount = 0;  // see leading below
+    std::size_t position = 0;        // where the failure is
+    std::size_t end = 0;             // past the number read
     // Decimal: the value is intDigits fracDigits * 10^scale, the digits read
     // as one integer. Hexadecimal: the same in hexadecimal digits * 2^scale.
     std::string_view intDigits;
     std::string_view fracDigits;
     std::int64_t scale = 0;
-    // Decimal: the first (at most 19) significant digits as one integer, read
-    // in the same pass. When short, every digit after them is a zero and the
-    // value is leading * 10^(scale + zerosPast); otherwise a 20th significant
-    // digit is not zero and only the digits above tell the value.
+    // Decimal: the significant digits as the quick path takes them, read in
+    // the same pass: the first (at most 19) as `leading`, the next (at most
+    // 19) as `trailing`, trailingCount of them, and the value is
+    //     (leading * 10^trailingCount + trailing + rest) * 10^exponent10,
+    // 0 <= rest < 1, rest > 0 (inexact) exactly when a digit past those is
+    // not zero. When every digit past the leading ones is a zero,
+    // trailingCount is 0 and the text is short: leading * 10^exponent10.
     std::uint64_t leading = 0;
-    std::int64_t zerosPast = 0;
-    bool isShort = true;
+    std::uint64_t trailing = 0;
+    std::int64_t exponent10 = 0;
+
+    bool isShort() const { return trailingCount == 0; }
 };
 
-// Significant digits that TScan::leading holds at most: they fit 64 bits.
+// Significant digits that TScan::leading holds at most, and TScan::trailing:
+// they fit 64 bits.
 inline constexpr int kLeadingDigits = 19;
+
+// The significant digits of a decimal as they are read, in order, through
+// the integer part and the fraction (see TScan).
+struct TDigitReader {
+    std::uint64_t leading = 0;
+    int count = 0;  // significant digits in leading, at most kLeadingDigits
+    std::uint64_t trailing = 0;
+    int trailingCount = 0;
+    std::int64_t beyond = 0;  // digits past the trailing ones
+    bool inexact = false;     // one of them is not zero
+
+    // The digits from p on, past the leading ones; returns the pointer past
+    // them.
+    const char* ReadPast(const char* p, const char* end);
+    // Into the scan, whose value is the digits read * 10^scale.
+    void StoreIn(TScan& scan, std::int64_t scale) const {
+        scan.leading = leading;
+        scan.trailing = trailing;
+        scan.trailingCount = static_cast<std::uint8_t>(trailingCount);
+        scan.inexact = inexact;
+        scan.exponent10 = scale + beyond;
+        if (trailing == 0 && !inexact) {  // zeros past the leading digits
+            scan.trailingCount = 0;
+            scan.exponent10 += trailingCount;
+        }
+    }
+};
 
 inline bool IsDigit(char c) {
     return static_cast<unsigned char>(c - '0') <= 9;
@@ -124,15 +174,6 @@ inline constexpr std::uint64_t kPowersOfTenTo8[9] = {1,      10,      100,      
     return p;
 }
 
-// A plain decimal: digits * 10^exponent10 with at most 19 significant
-// digits, read in one pass by a single pointer.
-struct TPlainDecimal {
-    const char* end = nullptr;  // past the number
-    std::uint64_t digits = 0;
-    std::int64_t exponent10 = 0;
-    bool negative = false;
-};
-
 // The exponent of a plain decimal after its mark at p[-1]: a sign and one to
 // four digits, below 500 in the window's syntax (whose reading stops there).
 // False when it is not that; p is left past it.
@@ -155,24 +196,38 @@ struct TPlainDecimal {
     return true;
 }
 
-// The number at the start of [first, last) when it is a plain decimal: blanks, a
-// sign, digits with at most one separator, and an exponent of at most four
-// digits (below 500 in the window's syntax), as ScanPrefix reads it. False
-// for everything else, which ScanPrefix decides: more than 19 significant
-// digits, an exponent mark without digits, hexadecimal, infinities, NaNs and
-// failures.
-[[gnu::always_inline]] inline bool ScanPlainDecimal(const char* first, const char* last,
-                                                    const TOptions& options, TPlainDecimal& out) {
+// The most significant digits ScanPlainDecimal takes.
+inline constexpr std::ptrdiff_t kPlainDigits = 1000;
+
+// The significant digits of a plain decimal of more than 19 of them, the
+// integer part [intFirst, intLast) and the fraction [fracFirst, fracLast),
+// into the scan with their views: the rare part of ScanPlainDecimal, out of
+// line.
+void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracFirst,
+                    const char* fracLast, TScan& out);
+
+// The number at the start of [first, last) when it is a plain decimal: blanks,
+// a sign, digits with at most one separator, and an exponent of at most four
+// digits (below 500 in the window's syntax), read as ScanPrefix reads it, in
+// one pass by a single pointer; the digit views are set for texts of more
+// than 19 digits only, which alone need them. Nothing for everything else
+// (and for texts of more than kPlainDigits significant digits), which
+// ScanPrefix decides: an exponent mark without digits, hexadecimal,
+// infinities, NaNs and failures.
+[[gnu::always_inline]] inline std::optional<TScan> ScanPlainDecimal(const char* first,
+                                                                    const char* last,
+                                                                    const TOptions& options) {
     const char* p = first;
     while (p != last && *p == ' ')
         ++p;
+    bool negative = false;
     if (p != last) {
         // Without a branch on the sign: it varies from text to text.
-        out.negative = *p == '-';
-        p += static_cast<int>(out.negative || *p == '+');
+        negative = *p == '-';
+        p += static_cast<int>(negative || *p == '+');
     }
     if (options.syntax == syC && last - p >= 2 && p[0] == '0' && (p[1] | 0x20) == 'x')
-        return false;
+        return std::nullopt;
     const char* const start = p;
     while (p != last && *p == '0')  // leading zeros change nothing
         ++p;
@@ -182,32 +237,40 @@ struct TPlainDecimal {
     // eight at a time.
     for (; p != last && IsDigit(*p); ++p)
         digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    const char* const intLast = p;
     std::ptrdiff_t count = p - significant;  // significant digits
     bool anyDigit = p != start;
-    std::int64_t exponent10 = 0;
+    const char* fraction = p;
     if (p != last && *p == options.decimalSeparator) {
-        const char* const fraction = ++p;
+        fraction = ++p;
         while (count == 0 && p != last && *p == '0')
             ++p;
         significant = p;
         p = AppendDigits(p, first, last, digits);
         count += p - significant;
         anyDigit = anyDigit || p != fraction;
-        exponent10 = fraction - p;
     }
-    if (!anyDigit || count > kLeadingDigits)
-        return false;
+    if (!anyDigit)
+        return std::nullopt;
+    const char* const fracLast = p;
+    std::int64_t exponent10 = 0;
     if (p != last && (*p | 0x20) == 'e') {
-        std::int64_t exponent = 0;
         ++p;
-        if (!ReadPlainExponent(p, last, options.syntax, exponent))
-            return false;
-        exponent10 += exponent;
+        if (!ReadPlainExponent(p, last, options.syntax, exponent10))
+            return std::nullopt;
     }
-    out.end = p;
-    out.digits = digits;
-    out.exponent10 = exponent10;
-    return true;
+    const std::int64_t scale = exponent10 - (fracLast - fraction);
+    const auto end = static_cast<std::size_t>(p - first);
+    if (count > kLeadingDigits) {
+        // A text of many digits is left to the full scanner, so that it is
+        // read once more, not twice.
+        if (count > kPlainDigits)
+            return std::nullopt;
+        TScan scan(end, negative, scale, 0);
+        ReadLongDigits(start, intLast, fraction, fracLast, scan);
+        return scan;
+    }
+    return TScan(end, negative, scale, digits);
 }
 
 // The longest number at the start of text.

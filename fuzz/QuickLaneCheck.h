@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <floatformats/Convert.h>
@@ -16,22 +17,26 @@ namespace quick_lane_check {
 
 // What the plain-decimal scanner reads differently from the full scanner
 // ("" when nothing, or when it leaves the text to the full one): a text it
-// takes must be one the full scanner reads as a short decimal, to the same
-// end, sign and value.
+// takes must be one the full scanner reads as a decimal, to the same end,
+// sign and digits.
 inline std::string ScanMismatch(const std::string& text, const floatformats::TOptions& options) {
     using namespace floatformats::detail;
-    TPlainDecimal plain;
-    if (!ScanPlainDecimal(text.data(), text.data() + text.size(), options, plain))
+    const std::optional<TScan> scanned =
+        ScanPlainDecimal(text.data(), text.data() + text.size(), options);
+    if (!scanned)
         return "";
+    const TScan& plain = *scanned;
     const TScan scan = ScanPrefix(text, options);
     if (scan.failure != floatformats::fkNone)
         return "takes a text the full scanner refuses";
-    if (scan.kind != TKind::Decimal || !scan.isShort)
-        return "takes a text that is not a short decimal";
-    if (plain.end != text.data() + scan.end)
+    if (scan.kind != TKind::Decimal)
+        return "takes a text that is not a decimal";
+    if (plain.end != scan.end)
         return "ends elsewhere";
-    if (plain.negative != scan.negative || plain.digits != scan.leading ||
-        (plain.digits != 0 && plain.exponent10 != scan.scale + scan.zerosPast))
+    if (plain.negative != scan.negative || plain.leading != scan.leading ||
+        plain.trailing != scan.trailing || plain.trailingCount != scan.trailingCount ||
+        plain.inexact != scan.inexact ||
+        (plain.leading != 0 && plain.exponent10 != scan.exponent10))
         return "reads another value";
     return "";
 }

@@ -7,11 +7,15 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -19,11 +23,10 @@
 #include <vector>
 
 #include "../engine/FastPath.h"
+#include "../engine/Scan.h"
 #include "X87Reference.h"
 
 using namespace floatformats;
-using floatformats::detail::FastExtended;
-using floatformats::detail::FastExtendedPortable;
 
 namespace floatformats {
 void PrintTo(const TExtended& value, std::ostream* out) {
@@ -55,12 +58,21 @@ const char* Name(TRounding rounding) {
     return "?";
 }
 
-// A decimal as FastExtended takes it: (-1)^negative * digits * 10^exponent10.
+// A short decimal: (-1)^negative * digits * 10^exponent10.
 struct Decimal {
     bool negative = false;
     std::uint64_t digits = 1;
     std::int64_t exponent10 = 0;
 };
+
+std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::int64_t exponent10,
+                                      TRounding rounding) {
+    return detail::FastExtended(detail::ShortDecimal(negative, digits, exponent10), rounding);
+}
+
+std::optional<detail::TBinary> FastTruncated(const Decimal& d) {
+    return detail::FastTruncated(detail::ShortDecimal(d.negative, d.digits, d.exponent10), 63);
+}
 
 std::string Text(const Decimal& d) {
     std::string text = d.negative ? "-" : "";
@@ -112,7 +124,7 @@ void PowerFraction(mpz_ptr num, mpz_ptr den, std::int64_t twos, std::int64_t ten
 
 // The normal extended value MPFR rounds the decimal to, or nothing when the
 // result is subnormal or beyond the extended range.
-std::optional<TExtended> MpfrExtended(const Decimal& d, TRounding rounding) {
+std::optional<TExtended> MpfrExtended(const std::string& text, bool negative, TRounding rounding) {
     static const mpfr_rnd_t kModes[] = {MPFR_RNDN, MPFR_RNDZ, MPFR_RNDD, MPFR_RNDU};
     const mpfr_rnd_t mode = kModes[rounding];
     const mpfr_exp_t emin = mpfr_get_emin();
@@ -124,7 +136,7 @@ std::optional<TExtended> MpfrExtended(const Decimal& d, TRounding rounding) {
     mpfr_clear_flags();
     mpfr_t x;
     mpfr_init2(x, TExtended::kPrecision);
-    int inexact = mpfr_strtofr(x, Text(d).c_str(), nullptr, 10, mode);
+    int inexact = mpfr_strtofr(x, text.c_str(), nullptr, 10, mode);
     inexact = mpfr_check_range(x, inexact, mode);
     mpfr_subnormalize(x, inexact, mode);
     std::optional<TExtended> result;
@@ -136,7 +148,7 @@ std::optional<TExtended> MpfrExtended(const Decimal& d, TRounding rounding) {
         const mpfr_exp_t e = mpfr_get_z_2exp(z, x);  // |x| = z * 2^e, z of 64 bits
         mpz_abs(z, z);
         TExtended value;
-        value.negative = d.negative;
+        value.negative = negative;
         value.significand = GetU64(z);
         value.exponent = static_cast<std::uint16_t>(e + 63 + TExtended::kBias);
         mpz_clear(z);
@@ -147,6 +159,10 @@ std::optional<TExtended> MpfrExtended(const Decimal& d, TRounding rounding) {
     mpfr_set_emin(emin);
     mpfr_set_emax(emax);
     return result;
+}
+
+std::optional<TExtended> MpfrExtended(const Decimal& d, TRounding rounding) {
+    return MpfrExtended(Text(d), d.negative, rounding);
 }
 
 // What strtold gives under the same rounding direction; nothing when it says
@@ -198,13 +214,6 @@ protected:
     void Check(const Decimal& d, TRounding rounding, Tally& tally, const std::string& text) {
         const std::optional<TExtended> fast =
             FastExtended(d.negative, d.digits, d.exponent10, rounding);
-        const std::optional<TExtended> portable =
-            FastExtendedPortable(d.negative, d.digits, d.exponent10, rounding);
-        if (fast != portable) {
-            ++tally.wrong;
-            ADD_FAILURE() << Text(d) << " " << Name(rounding)
-                          << ": the portable multiply gives another answer";
-        }
         CheckTruncated(d, tally, text);
         const std::optional<TExtended> expected = Expected(d, rounding, text);
         if (!expected) {
@@ -240,12 +249,7 @@ protected:
     // the value rounded toward zero, and its rest is set exactly when
     // rounding away from zero gives another value.
     void CheckTruncated(const Decimal& d, Tally& tally, const std::string& text) {
-        const std::optional<detail::TBinary> truncated =
-            detail::FastTruncated(d.negative, d.digits, d.exponent10);
-        if (truncated != detail::FastTruncatedPortable(d.negative, d.digits, d.exponent10)) {
-            ++tally.wrong;
-            ADD_FAILURE() << Text(d) << ": the portable truncation gives another answer";
-        }
+        const std::optional<detail::TBinary> truncated = FastTruncated(d);
         const std::optional<TExtended> towardZero = Expected(d, rdTowardZero, text);
         const std::optional<TExtended> away = Expected(d, d.negative ? rdDown : rdUp, text);
         if (!truncated)
@@ -372,8 +376,6 @@ TEST_P(FastPathRows, GivesTheCheckedValue) {
     const Decimal& d = row.decimal;
     EXPECT_EQ(FastExtended(d.negative, d.digits, d.exponent10, row.rounding), row.expected)
         << Text(d) << " " << Name(row.rounding);
-    EXPECT_EQ(FastExtendedPortable(d.negative, d.digits, d.exponent10, row.rounding), row.expected)
-        << Text(d) << " " << Name(row.rounding);
     if (row.expected) {
         EXPECT_EQ(MpfrExtended(d, row.rounding), row.expected) << "the row itself is wrong";
     }
@@ -383,6 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, FastPathRows, testing::ValuesIn(kRows));
 
 // ---------------------------------------------------------------- the parts
 
+// The 64 x 64-bit multiply both ways: MultiplyPortable, which a build with
+// FPE_PORTABLE_MULTIPLY uses everywhere, and Multiply, this build's own.
 TEST(FastPathParts, PortableMultiplyIsExact) {
     struct Pair {
         std::uint64_t a, b;
@@ -415,12 +419,13 @@ TEST(FastPathParts, PortableMultiplyIsExact) {
         mpz_tdiv_r_2exp(low.get(), product.get(), 64);
         const detail::TUint128 expected{GetU64(high.get()), GetU64(low.get())};
         ASSERT_EQ(detail::MultiplyPortable(p.a, p.b), expected) << p.a << " * " << p.b;
-        ASSERT_EQ(detail::MultiplyFast(p.a, p.b), expected) << p.a << " * " << p.b;
+        ASSERT_EQ(detail::Multiply(p.a, p.b), expected) << p.a << " * " << p.b;
     }
 }
 
-// Every row of the committed table is the first 128 bits of 5^q, truncated,
-// and the exponent formula is floor(log2(5^q)).
+// Every row the table gives is the first 128 bits of 5^q, within 4 below
+// (exactly, truncated, where 5^q has at most 128 bits), and the exponent
+// formula is floor(log2(5^q)).
 TEST(FastPathParts, TableHoldsTruncatedPowersOfFive) {
     Mpz five, num, row;
     for (std::int64_t q = detail::kFastMinExponent10; q <= detail::kFastMaxExponent10; ++q) {
@@ -440,11 +445,15 @@ TEST(FastPathParts, TableHoldsTruncatedPowersOfFive) {
         }
         const detail::TPowerOfFive entry = detail::PowerOfFive(q);
         ASSERT_EQ(entry.floorLog2, floorLog2) << "5^" << q;
-        Mpz high, low;
-        mpz_tdiv_q_2exp(high.get(), row.get(), 64);
-        mpz_tdiv_r_2exp(low.get(), row.get(), 64);
-        ASSERT_EQ(entry.value.high, GetU64(high.get())) << "5^" << q;
-        ASSERT_EQ(entry.value.low, GetU64(low.get())) << "5^" << q;
+        // row - 3 <= entry <= row, row being the truncated 5^q * 2^(127 - floorLog2).
+        Mpz value, below;
+        SetU64(value.get(), entry.value.high);
+        mpz_mul_2exp(value.get(), value.get(), 64);
+        SetU64(num.get(), entry.value.low);
+        mpz_add(value.get(), value.get(), num.get());
+        mpz_sub(below.get(), row.get(), value.get());
+        ASSERT_GE(mpz_sgn(below.get()), 0) << "5^" << q;
+        ASSERT_LE(mpz_cmp_ui(below.get(), q >= 0 && q <= 55 ? 0 : 3), 0) << "5^" << q;
         ASSERT_EQ(entry.value.high >> 63, 1u) << "5^" << q;
     }
 }
@@ -726,6 +735,292 @@ TEST_P(FastPathTest, HardCasesFallBackOrAreRight) {
     // The cases reach the ambiguous band: the fallbacks are exercised.
     EXPECT_GT(tally.fallbacks, 0);
     EXPECT_GT(tally.truncationFallbacks, 0);
+}
+
+// ---------------------------------------------------------------- long texts
+
+constexpr mpfr_rnd_t kMpfrModes[] = {MPFR_RNDN, MPFR_RNDZ, MPFR_RNDD, MPFR_RNDU};
+
+// A double as MPFR makes it from x (53 bits, the double's range and
+// subnormals), in the mode; x is rounded in place.
+double MpfrDouble(mpfr_ptr x, int inexact, mpfr_rnd_t mode) {
+    const mpfr_exp_t emin = mpfr_get_emin();
+    const mpfr_exp_t emax = mpfr_get_emax();
+    mpfr_set_emin(-1073);  // 2^-1074 = 0.5 * 2^-1073
+    mpfr_set_emax(1024);
+    inexact = mpfr_check_range(x, inexact, mode);
+    mpfr_subnormalize(x, inexact, mode);
+    const double value = mpfr_get_d(x, MPFR_RNDN);  // exact now
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    return value;
+}
+
+// The text rounded once to double by MPFR.
+double MpfrOnce(const std::string& text, TRounding rounding) {
+    mpfr_t x;
+    mpfr_init2(x, 53);
+    const mpfr_exp_t emin = mpfr_get_emin();
+    mpfr_set_emin(mpfr_get_emin_min());
+    const int inexact = mpfr_strtofr(x, text.c_str(), nullptr, 10, kMpfrModes[rounding]);
+    mpfr_set_emin(emin);
+    const double value = MpfrDouble(x, inexact, kMpfrModes[rounding]);
+    mpfr_clear(x);
+    return value;
+}
+
+// The extended value narrowed to double in the same direction: the x87 way.
+double MpfrNarrowed(const TExtended& value, TRounding rounding) {
+    mpfr_t x;
+    mpfr_init2(x, 64);
+    mpfr_set_uj_2exp(x, value.significand, static_cast<intmax_t>(value.exponent) - 16383 - 63,
+                     MPFR_RNDN);  // exact
+    if (value.negative)
+        mpfr_neg(x, x, MPFR_RNDN);
+    const int inexact = mpfr_prec_round(x, 53, kMpfrModes[rounding]);
+    const double result = MpfrDouble(x, inexact, kMpfrModes[rounding]);
+    mpfr_clear(x);
+    return result;
+}
+
+// The exact decimal digits of odd * 2^twos (odd > 0), as "digits e exponent".
+std::string ExactText(mpz_ptr odd, std::int64_t twos, bool negative) {
+    Mpz n;
+    std::int64_t exponent10 = 0;
+    if (twos >= 0) {
+        mpz_mul_2exp(n.get(), odd, static_cast<mp_bitcnt_t>(twos));
+    } else {  // odd / 2^k = odd * 5^k / 10^k
+        mpz_ui_pow_ui(n.get(), 5, static_cast<unsigned long>(-twos));
+        mpz_mul(n.get(), n.get(), odd);
+        exponent10 = twos;
+    }
+    std::string digits(mpz_sizeinbase(n.get(), 10) + 2, '\0');
+    mpz_get_str(digits.data(), 10, n.get());
+    digits.resize(digits.find('\0'));
+    return (negative ? "-" : "") + digits + "e" + std::to_string(exponent10);
+}
+
+// The last digit of a text "digits e exponent" moved by delta (+1 or -1)
+// where it is not 9 (or 0); the text itself otherwise.
+std::string NudgeLastDigit(std::string text, int delta) {
+    const std::size_t e = text.find('e');
+    char& last = text[e - 1];
+    if ((delta > 0 && last != '9') || (delta < 0 && last != '0'))
+        last = static_cast<char>(last + delta);
+    return text;
+}
+
+// One long text (more than 19 significant digits) in one direction, by both
+// paths: the quick roundings against MPFR (FastExtended exactly; FastTruncated
+// toward zero with its rest), and FromChars into a double, the x87 way and
+// rounded once. Counts the quick path's answers and fallbacks.
+struct LongTally {
+    int texts = 0;
+    int fallbacks = 0;
+};
+
+void CheckLong(const std::string& text, TRounding rounding, LongTally& tally) {
+    SCOPED_TRACE(text + " " + Name(rounding));
+    const detail::TScan scan = detail::ScanWhole(text, TOptions{});
+    ASSERT_EQ(scan.failure, fkNone);
+    ++tally.texts;
+    const std::optional<TExtended> expected = MpfrExtended(text, scan.negative, rounding);
+    const std::optional<TExtended> fast = detail::FastExtended(scan, rounding);
+    if (fast) {
+        EXPECT_EQ(fast, expected);
+    } else {
+        ++tally.fallbacks;
+    }
+    const std::optional<detail::TBinary> truncated = detail::FastTruncated(scan, 63);
+    const std::optional<TExtended> towardZero = MpfrExtended(text, scan.negative, rdTowardZero);
+    const std::optional<TExtended> away =
+        MpfrExtended(text, scan.negative, scan.negative ? rdDown : rdUp);
+    if (truncated && towardZero && away) {
+        const detail::TBinary wanted = detail::BinaryOf(*towardZero);
+        EXPECT_EQ(truncated->significand, wanted.significand);
+        EXPECT_EQ(truncated->exponent, wanted.exponent);
+        EXPECT_EQ(truncated->sticky, *towardZero != *away);
+    }
+    if (!expected)
+        return;  // the double checks below are for normal extended values
+    const char* first = text.data();
+    const char* last = first + text.size();
+    for (TPath path : {paX87, paDirect}) {
+        double value = 0;
+        const TOptions options = TOptions{}.withSyntax(syC).withRounding(rounding).withPath(path);
+        const std::from_chars_result read = FromChars(first, last, value, options);
+        EXPECT_EQ(read.ptr, last);
+        const double wanted =
+            path == paDirect ? MpfrOnce(text, rounding) : MpfrNarrowed(*expected, rounding);
+        if (std::isinf(wanted) || std::fabs(wanted) == std::numeric_limits<double>::max())
+            continue;  // an overflow, which leaves the value as it was
+        EXPECT_EQ(value, wanted) << (path == paDirect ? "rounded once" : "the x87 way");
+        TFromCharsResult pattern = FromChars(first, last, ffDouble, options);
+        std::uint64_t wantedBits = 0;
+        std::memcpy(&wantedBits, &wanted, sizeof wantedBits);
+        EXPECT_EQ(pattern.pattern.low(), wantedBits);
+    }
+}
+
+// Exact midpoints written with all their digits (20 to about 60), beside
+// them the same with the last digit one lower and one higher, with zeros
+// after it, and with a final 1 after zeros: halfway between two doubles, and
+// between two extended values (the x87 way's first rounding), in every
+// direction. Ties only digits past the 19th can tell.
+TEST(FastPathLong, AgreesOnMidpointsWrittenInFull) {
+    std::mt19937_64 rng(2027);
+    LongTally tally;
+    Mpz odd;
+    for (int i = 0; i < 600; ++i) {
+        // A double midpoint: 54 significant bits, odd; an extended one: 65.
+        const int bits = i % 2 == 0 ? 54 : 65;
+        SetU64(odd.get(), rng() | 1);
+        mpz_setbit(odd.get(), 63);
+        if (bits == 54)
+            mpz_tdiv_q_2exp(odd.get(), odd.get(), 10);
+        else
+            mpz_setbit(odd.get(), 64);
+        mpz_setbit(odd.get(), 0);
+        // Exponents that give 20 to about 60 digits: small negative powers of
+        // two, and large positive ones.
+        const std::int64_t twos = i % 3 == 0 ? Pick(rng, 10, 120) : -Pick(rng, 1, 40);
+        const bool negative = (i & 4) != 0;
+        const std::string exact = ExactText(odd.get(), twos, negative);
+        const std::size_t e = exact.find('e');
+        const std::string digits = exact.substr(0, e);
+        const std::string exponent = exact.substr(e);
+        const std::string texts[] = {
+            exact, NudgeLastDigit(exact, 1), NudgeLastDigit(exact, -1),
+            digits + "000" + "e" + std::to_string(std::stoll(exponent.substr(1)) - 3),
+            digits + "0000000000000000000001" + "e" +
+                std::to_string(std::stoll(exponent.substr(1)) - 22)};
+        for (const std::string& text : texts) {
+            for (TRounding rounding : kRoundings)
+                CheckLong(text, rounding, tally);
+        }
+    }
+    std::printf("  midpoints in full: %d checked, %d left to the exact path\n", tally.texts,
+                tally.fallbacks);
+}
+
+// Random texts of 20 to 40 significant digits, written with a point inside
+// or before them and an exponent, over the double range and beyond it.
+TEST(FastPathLong, AgreesOnRandomLongTexts) {
+    std::mt19937_64 rng(4040);
+    LongTally tally;
+    for (int i = 0; i < 20000; ++i) {
+        const int count = Pick(rng, 20, 40);
+        std::string digits = std::to_string(Pick(rng, 1, 9));
+        for (int k = 1; k < count; ++k)
+            digits += static_cast<char>('0' + Pick(rng, 0, 9));
+        const int point = Pick(rng, 0, count);
+        std::string text = (i % 2 == 0 ? "-" : "") +
+                           digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                           digits.substr(static_cast<std::size_t>(point));
+        const int exponent = Pick(rng, 0, 3) == 0 ? Pick(rng, -4950, 4930) : Pick(rng, -320, 300);
+        text += "e" + std::to_string(exponent);
+        CheckLong(text, kRoundings[i % 4], tally);
+    }
+    std::printf("  random long texts: %d checked, %d left to the exact path\n", tally.texts,
+                tally.fallbacks);
+    // Only values out of the normal range are left (a boundary inside the
+    // error interval is about 2^-56 likely).
+    EXPECT_LT(tally.fallbacks, tally.texts / 4);
+}
+
+// Doubles printed with 20 to 40 digits: values a hair from a double (and so
+// from a 64-bit value), which rounding once decides without comparing
+// digits unless the double is itself a boundary.
+TEST(FastPathLong, AgreesOnDoublesPrintedLong) {
+    std::mt19937_64 rng(2040);
+    LongTally tally;
+    for (int i = 0; i < 4000; ++i) {
+        const double value = std::ldexp(static_cast<double>(rng() >> 11), Pick(rng, -120, 80));
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*g", Pick(rng, 20, 40),
+                      i % 2 == 0 ? value : -value);
+        CheckLong(buffer, kRoundings[i % 4], tally);
+    }
+    std::printf("  doubles printed long: %d checked, %d left to the exact path\n", tally.texts,
+                tally.fallbacks);
+}
+
+// The rare branches of the fast path, each with a text that takes it: the
+// answer must be MPFR's where the quick path gives one, and there must be
+// none where it leaves the text to the exact path.
+struct BranchRow {
+    const char* branch;
+    const char* text;
+    TRounding rounding;
+    bool quick;  // the quick path answers
+};
+
+void PrintTo(const BranchRow& row, std::ostream* out) {
+    *out << row.branch << ": " << row.text << " " << Name(row.rounding);
+}
+
+const BranchRow kBranchRows[] = {
+    // 9223372036854775808.5 = 2^63 + 1/2 is halfway between two extended
+    // values; 20 digits, none past them: the product cannot tell, GMP's
+    // integers find the tie (to even: down).
+    {"long tie, compared in integers", "9223372036854775808.5", rdNearest, true},
+    {"long tie, compared in integers", "-9223372036854775808.5", rdNearest, true},
+    {"long, on a value of the format", "18446744073709551618", rdUp, true},
+    // The same with a nonzero digit past the 38th: all the digits compared.
+    {"long, digits past the 38th compared", "9223372036854775808.5000000000000000001", rdNearest,
+     true},
+    {"long, digits past the 38th compared", "9223372036854775808.49999999999999999999999",
+     rdNearest, true},
+    {"long, on the next value with a rest", "18446744073709551617.00000000000000000000001",
+     rdTowardZero, true},
+    // 1 + 2^-53, halfway between 1 and the next double, in full; and one below.
+    {"long double midpoint", "1.00000000000000011102230246251565404236316680908203125", rdNearest,
+     true},
+    {"long double midpoint, one below", "1.00000000000000011102230246251565404236316680908203124",
+     rdNearest, true},
+    // Just below the 64-bit value 1 + 2^-63: rounding once to double needs
+    // no comparison (that value is no double boundary), the extended way does.
+    {"long, just below a 64-bit value",
+     "1.000000000000000000108420217248550443400745280086994171142578124", rdTowardZero, true},
+    // Beyond the extended range and below its normal range: the exact path.
+    {"long, beyond the range", "1189731495357231765085759326628007016196.5e4893", rdNearest, false},
+    {"long, below the normal range (and the table)",
+     "3362103143112093506000000000000000000001e-4971", rdNearest, false},
+    // A far row of the table (q = -4950 + 28k exactly, and between two).
+    {"far row", "3362103143112093507e-4950", rdNearest, true},
+    {"far row times 5^r", "1234567890123456789e-3000", rdDown, true},
+    {"far row times 5^r", "9876543210987654321e3000", rdUp, true},
+};
+
+class FastPathBranches : public testing::TestWithParam<BranchRow> {};
+
+TEST_P(FastPathBranches, TakesItRight) {
+    const BranchRow& row = GetParam();
+    const detail::TScan scan = detail::ScanWhole(row.text, TOptions{});
+    ASSERT_EQ(scan.failure, fkNone);
+    const std::optional<TExtended> fast = detail::FastExtended(scan, row.rounding);
+    ASSERT_EQ(fast.has_value(), row.quick);
+    if (fast) {
+        EXPECT_EQ(fast, MpfrExtended(row.text, scan.negative, row.rounding));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FastPathBranches, testing::ValuesIn(kBranchRows));
+
+// A long text past kExactDigits digits that the product cannot decide goes to
+// the exact path: a tie broken only by a final 1 after many zeros.
+TEST(FastPathLong, LeavesTooManyDigitsToTheExactPath) {
+    const std::string tie = "9223372036854775808.5";
+    for (std::size_t zeros : {std::size_t{10}, detail::kExactDigits}) {
+        const std::string text = tie + std::string(zeros, '0') + "1";
+        const detail::TScan scan = detail::ScanWhole(text, TOptions{});
+        const std::optional<TExtended> fast = detail::FastExtended(scan, rdNearest);
+        if (zeros < detail::kExactDigits) {
+            EXPECT_EQ(fast, MpfrExtended(text, false, rdNearest)) << zeros;
+        } else {
+            EXPECT_FALSE(fast) << zeros;
+        }
+    }
 }
 
 }  // namespace

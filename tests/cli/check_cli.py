@@ -411,6 +411,19 @@ FLAG_ROWS = [
     (["--syntax", "c", "-inf"], "", ([], [], [])),
     (["--syntax", "c", "nan"], "", ([], [], [])),
     (["--e4m3", "--syntax", "c", "inf"], "invalid", ([], ["invalid"], ["invalid"])),
+    # Texts of more than 19 digits: exact ones (2^64 - 1, the double nearest
+    # 0.1 written out, 2^64 * 10^3 as digits) raise nothing at the first step;
+    # others are inexact there.
+    (["--double", "18446744073709551615"], "inexact", ([], ["inexact"], ["inexact"])),
+    (["--double", "0.1000000000000000055511151231257827021181583404541015625"], "",
+     ([], [], [])),
+    (["--double", "18446744073709551616000"], "", ([], [], [])),
+    (["--double", "0.12345678901234567891"], "inexact",
+     (["inexact"], ["inexact"], ["inexact"])),
+    (["--double", "1234567890123456789012e3"], "inexact",
+     (["inexact"], ["inexact"], ["inexact"])),
+    (["--extended", "0.10000000000000000000000000000000000000001"], "inexact",
+     (["inexact"], [], ["inexact"])),
     # E8M0 has no zero and no negative values (its NaN, invalid); below its
     # smallest value it keeps 2^-127, tiny and inexact. The finite formats
     # saturate an infinity and have no NaN: both are invalid.
