@@ -42,8 +42,13 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string ShapeName(const TFloatFormat& f) {
-    std::string name = "e" + std::to_string(f.exponentBits) + "m" + std::to_string(f.fractionBits) +
-                       EncodingSuffix(f.encoding);
+    // Appended piece by piece: GCC 12's -Wrestrict misreads "e" + std::string
+    // at -O3.
+    std::string name = "e";
+    name += std::to_string(f.exponentBits);
+    name += 'm';
+    name += std::to_string(f.fractionBits);
+    name += EncodingSuffix(f.encoding);
     if (f.unsignedNoZero)
         name += "u";
     // The bias where it is not the usual one, or where the name alone is a
@@ -51,8 +56,10 @@ std::string ShapeName(const TFloatFormat& f) {
     const bool tableName =
         std::any_of(FormatTable.begin(), FormatTable.end(),
                     [&](const auto& row) { return EqualsIgnoringCase(row.name, name); });
-    if (f.bias != UsualBias(f.exponentBits, f.encoding) || tableName)
-        name += "b" + std::to_string(f.bias);
+    if (f.bias != UsualBias(f.exponentBits, f.encoding) || tableName) {
+        name += 'b';
+        name += std::to_string(f.bias);
+    }
     return name;
 }
 
