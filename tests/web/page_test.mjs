@@ -89,9 +89,16 @@ async function typeAll(page, cases) {
       for (const { text, format, rounding, path: way } of batch) {
         for (const [name, value] of [['f', format], ['r', rounding], ['p', way]]) {
           const radio = document.querySelector(`input[name="${name}"][value="${value}"]`);
-          if (!radio.checked) {
+          if (radio && !radio.checked) {
             radio.click();
           }
+        }
+        // A shape outside the table: typed into the Shape entry.
+        const shape = document.getElementById('shape');
+        if (!document.querySelector(`input[name="f"][value="${format}"]`)
+          && (shape.value !== format || !document.querySelector('input[name="f"][value="shape"]').checked)) {
+          shape.value = format;
+          shape.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: format }));
         }
         entry.value = text;
         entry.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
@@ -120,7 +127,9 @@ function generator(seed) {
   return { next, int, digits, pick: (list) => list[int(0, list.length - 1)] };
 }
 
-// Widths and decimal exponents a little past each format's range.
+// Widths and decimal exponents a little past each format's range; top: what
+// the all-ones exponent holds ('ieee': infinities and NaNs, 'fn': the NaN at
+// all ones, 'fnuz' and 'fs': finite values); E8M0 has no sign bit.
 const SHAPES = {
   single: { bits: 32, exp: 8, low: -47, high: 40 },
   double: { bits: 64, exp: 11, low: -326, high: 310 },
@@ -129,28 +138,47 @@ const SHAPES = {
   extended: { bits: 80, exp: 15, low: -4952, high: 4934, integerBit: true },
   binary128: { bits: 128, exp: 15, low: -4967, high: 4934 },
   E5M2: { bits: 8, exp: 5, low: -7, high: 6 },
-  E4M3: { bits: 8, exp: 4, low: -4, high: 4, nanOnly: true },
+  E4M3: { bits: 8, exp: 4, low: -4, high: 4, top: 'fn' },
+  E4M3FNUZ: { bits: 8, exp: 4, low: -4, high: 3, top: 'fnuz' },
+  E5M2FNUZ: { bits: 8, exp: 5, low: -7, high: 5, top: 'fnuz' },
+  E2M3: { bits: 6, exp: 2, low: -2, high: 1, top: 'fs' },
+  E3M2: { bits: 6, exp: 3, low: -2, high: 2, top: 'fs' },
+  E2M1: { bits: 4, exp: 2, low: -1, high: 1, top: 'fs' },
+  E8M0: { bits: 8, exp: 8, low: -40, high: 39, top: 'fn', unsigned: true },
+  e3m4: { bits: 8, exp: 3, low: -3, high: 2 },
+  e6m1fnuz: { bits: 8, exp: 6, low: -11, high: 10, top: 'fnuz' },
 };
 
+// A digit per four bits, counted from the last bit (0x3E for E2M3's 111110).
 function hexOfBits(bits) {
-  let hex = '0x';
-  for (let i = 0; i < bits.length; i += 4) {
-    hex += parseInt(bits.slice(i, i + 4), 2).toString(16).toUpperCase();
-  }
-  return hex;
+  return `0x${BigInt(`0b${bits}`).toString(16).toUpperCase().padStart(Math.ceil(bits.length / 4), '0')}`;
 }
 
 // A pattern from its fields; extended's integer bit follows the exponent.
 function pattern(format, sign, exponent, coefficient) {
   const shape = SHAPES[format];
-  const fraction = shape.bits - 1 - shape.exp - (shape.integerBit ? 1 : 0);
+  const fraction = fractionBits(format);
   const integer = shape.integerBit ? (/1/.test(exponent) ? '1' : '0') : '';
-  return hexOfBits(sign + exponent + integer + coefficient.padStart(fraction, '0').slice(-fraction));
+  return hexOfBits((shape.unsigned ? '' : sign) + exponent + integer
+    + (fraction === 0 ? '' : coefficient.padStart(fraction, '0').slice(-fraction)));
 }
 
 function fractionBits(format) {
   const shape = SHAPES[format];
-  return shape.bits - 1 - shape.exp - (shape.integerBit ? 1 : 0);
+  return shape.bits - (shape.unsigned ? 0 : 1) - shape.exp - (shape.integerBit ? 1 : 0);
+}
+
+// The largest finite pattern: below the all-ones exponent where that holds
+// infinities (or, without a coefficient, the NaN), else the all-ones
+// pattern, less one where that is the NaN.
+function largestPattern(format) {
+  const { exp, top = 'ieee' } = SHAPES[format];
+  const fraction = fractionBits(format);
+  const ones = '1'.repeat(exp);
+  if (top === 'ieee' || fraction === 0) {
+    return pattern(format, '0', `${ones.slice(1)}0`, '1'.repeat(fraction));
+  }
+  return pattern(format, '0', ones, top === 'fn' ? `${'1'.repeat(fraction - 1)}0` : '1'.repeat(fraction));
 }
 
 function randomDecimal(g, format) {
@@ -190,7 +218,6 @@ const C_TEXTS = [
 function borderTexts(g, format, decoded) {
   const shape = SHAPES[format];
   const fraction = fractionBits(format);
-  const ones = '1'.repeat(shape.exp);
   const value = (hex) => decoded.get(hex).value;
   const texts = [];
   const hair = (text) => [text, nudge(text, 25, true), nudge(text, 25, false)];
@@ -200,19 +227,23 @@ function borderTexts(g, format, decoded) {
       texts.push(...hair(midpoint(record.value, value(record.up))));
     }
   }
-  const largest = shape.nanOnly ? pattern(format, '0', ones, `${'1'.repeat(fraction - 1)}0`)
-    : pattern(format, '0', `${ones.slice(1)}0`, '1'.repeat(fraction));
+  const largest = largestPattern(format);
   const below = decoded.get(largest).down;
   const step = stepPast(value(largest), value(below));
   const threshold = midpoint(value(largest), step);
   texts.push(value(largest), step, ...hair(threshold), `-${threshold}`, nudge(`-${threshold}`, 25, false));
+  if (fraction < 2) {
+    // No subnormals to speak of (E8M0 has none, E2M1 one).
+    return texts;
+  }
   const smallest = pattern(format, '0', '0'.repeat(shape.exp), '1');
   const twice = pattern(format, '0', '0'.repeat(shape.exp), '10');
   const normal = pattern(format, '0', `${'0'.repeat(shape.exp - 1)}1`, '0');
   const largestSub = pattern(format, '0', '0'.repeat(shape.exp), '1'.repeat(fraction));
   texts.push(...hair(midpoint('0', value(smallest))), `-${midpoint('0', value(smallest))}`, value(smallest),
     ...hair(midpoint(value(smallest), value(twice))), ...hair(midpoint(value(largestSub), value(normal))));
-  for (const hex of subnormalPatterns.get(format)) {
+  // (A FNUZ pattern of the sign bit alone is its NaN.)
+  for (const hex of subnormalPatterns.get(format).filter((h) => value(h) !== 'nan')) {
     texts.push(value(hex), nudge(value(hex), 3, g.next() < 0.5));
   }
   return texts;
@@ -237,8 +268,7 @@ function makeCases() {
     }
     randomPatterns.set(format, finite);
     subnormalPatterns.set(format, [1, 2, 3].map(() => pattern(format, randomBits(1), '0'.repeat(shape.exp), randomBits(fraction))));
-    const largest = shape.nanOnly ? pattern(format, '0', '1'.repeat(shape.exp), `${'1'.repeat(fraction - 1)}0`)
-      : pattern(format, '0', `${'1'.repeat(shape.exp - 1)}0`, '1'.repeat(fraction));
+    const largest = largestPattern(format);
     const special = [largest, ...['1', '10', '1'.repeat(fraction)].map((c) => pattern(format, '0', '0'.repeat(shape.exp), c)),
       pattern(format, '0', `${'0'.repeat(shape.exp - 1)}1`, '0')];
     const decoded = decodeAll(format, [...finite, ...subnormalPatterns.get(format), ...special]);
@@ -304,6 +334,12 @@ function shownRecord(c, record, decoded) {
   return { record: decoded.get(c.format).get(record.direct.hex), errorKnown: false };
 }
 
+// A field of the record as the page shows it: a field the format lacks
+// (E8M0's sign and coefficient) has no row.
+function shownField(value) {
+  return value === null || value === '' ? undefined : value;
+}
+
 function checkCase(c, x87, seen, decoded) {
   const where = `${JSON.stringify(c.text.length > 80 ? `${c.text.slice(0, 80)}...` : c.text)} ${c.format} ${c.rounding} ${c.path}`;
   const { record, errorKnown, overflow } = shownRecord(c, x87, decoded);
@@ -326,7 +362,7 @@ function checkCase(c, x87, seen, decoded) {
     assert.equal(seen.pressed, record.bits, where);
     assert.equal(seen.digits, record.hex.slice(2), where);
     for (const key of ['hex', 'class', 'sign', 'exponent', 'coefficient', 'hexfloat']) {
-      assert.equal(f[key], record[key], `${where}: ${key}`);
+      assert.equal(f[key], shownField(record[key]), `${where}: ${key}`);
     }
     assert.equal(f.shortest, record.shortest ?? 'none', `${where}: shortest`);
     assert.equal(f.payload, record.payload ?? undefined, `${where}: payload`);
@@ -524,7 +560,7 @@ test('patterns of every class decode as floatformats --decode says', async () =>
       const f = seen[i].fields;
       assert.equal(seen[i].bits, record.bits, where);
       for (const key of ['hex', 'class', 'sign', 'exponent', 'coefficient']) {
-        assert.equal(f[key], record[key], `${where}: ${key}`);
+        assert.equal(f[key], shownField(record[key]), `${where}: ${key}`);
       }
       assert.equal(f.hexfloat, record.hexfloat ?? 'none', `${where}: hexfloat`);
       assert.equal(f.shortest, record.shortest ?? 'none', `${where}: shortest`);
@@ -657,6 +693,8 @@ test('the keyboard alone reaches and uses every control', async () => {
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'f');
   await page.keyboard.press('ArrowRight');   // double
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'shape');
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'r');
   await page.keyboard.press('ArrowRight');   // zero
