@@ -434,6 +434,12 @@ test('what the fields stand for, with the formula in force', async () => {
     ['-0', 'double', 'E = 0, bias 1023: 2^(1-1023) = 2^-1022, with no hidden 1 before M', '0.M = 0', 'value = (-1)^S*(0.M)*2^(-1022)'],
     ['1.5', 'extended', 'E = 16383, bias 16383: 2^(16383-16383) = 2^0', 'J.M = 1.5', 'value = (-1)^S*(J.M)*2^(E-16383)'],
     ['inf', 'half', 'E = 31, all ones: an infinity', 'M = 0: an infinity', undefined],
+    // E8M0 has no coefficient, and no sign in its formula.
+    ['0.3', 'E8M0', 'E = 125, bias 127: 2^(125-127) = 2^-2', undefined, 'value = 2^(E-127)'],
+    ['-1.5', 'E2M3', 'E = 1, bias 1: 2^(1-1) = 2^0', '1.M = 1.5', 'value = (-1)^S*(1.M)*2^(E-1)'],
+    ['1', 'E2M1', 'E = 1, bias 1: 2^(1-1) = 2^0', '1.M = 1', 'value = (-1)^S*(1.M)*2^(E-1)'],
+    // FNUZ: no negative zero.
+    ['-0', 'E4M3FNUZ', 'E = 0, bias 8: 2^(1-8) = 2^-7, with no hidden 1 before M', '0.M = 0', 'value = (-1)^S*(0.M)*2^(-7)'],
   ];
   const seen = await typeAll(page, rows.map(([text, format]) => ({ text, format, rounding: 'nearest', path: 'x87' })));
   rows.forEach(([text, format, exponent, coefficient, formula], i) => {
@@ -503,6 +509,41 @@ test('flipping bits decodes the new pattern', async () => {
   await page.close();
 });
 
+// Every bit of the formats without a sign bit or coefficient (E8M0) and of
+// 4 bits (E2M1, one hexadecimal digit), flipped and flipped back.
+test('flipping each bit of E8M0 and E2M1 decodes as floatformats --decode says', async () => {
+  for (const [format, text, start] of [['E8M0', '0.3', '0x7D'], ['E2M1', '-3', '0xD']]) {
+    const page = await open(`?n=${text}&f=${format}&r=nearest&p=x87`);
+    const width = (await page.evaluate(readPage)).bits.length;
+    assert.equal(width, format === 'E8M0' ? 8 : 4);
+    const flips = [];
+    for (let position = 1; position <= width; ++position) {
+      await page.click(`#bits .bit[data-position="${position}"]`);
+      flips.push(await page.evaluate(readPage));
+      await page.click(`#bits .bit[data-position="${position}"]`);
+      assert.equal((await page.evaluate(readPage)).fields.hex, start, `${format} ${position} back`);
+    }
+    const expected = records(['--decode', '--format', format], flips.map((s) => s.fields.hex));
+    flips.forEach((seen, i) => {
+      const where = `${format} bit ${i + 1}`;
+      const flipped = (BigInt(start) ^ (1n << BigInt(width - 1 - i))).toString(16).toUpperCase();
+      assert.equal(seen.fields.hex, `0x${flipped.padStart(Math.ceil(width / 4), '0')}`, where);
+      assert.equal(seen.bits, expected[i].bits, where);
+      assert.equal(seen.digits, expected[i].hex.slice(2), where);
+      for (const key of ['class', 'sign', 'exponent', 'coefficient']) {
+        assert.equal(seen.fields[key], shownField(expected[i][key]), `${where}: ${key}`);
+      }
+      assert.ok(shortens(seen.fields['value-short'], expected[i].value), where);
+      assert.match(seen.query, new RegExp(`^\\?x=${seen.fields.hex}&f=${format}&`), where);
+    });
+    // E8M0's cells are exponent bits only, named E7..E0.
+    const names = await page.$$eval('#bits .bit', (cells) => cells.map((c) => c.className.replace('bit ', '')));
+    assert.deepEqual(names, format === 'E8M0' ? Array(8).fill('exponent') : ['sign', 'exponent', 'exponent', 'coefficient']);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
 test('the hexadecimal entry decodes a typed pattern, and says why it cannot', async () => {
   const page = await open('?n=1&f=extended&r=nearest&p=x87');
   await page.click('#pattern', { clickCount: 3 });
@@ -534,6 +575,12 @@ const PATTERNS = [
   ['bfloat16', ['0x7F80', '0x7FC1', '0x0001']],
   ['E4M3', ['0x7F', '0xFF', '0x7E', '0x01', '0x80']],
   ['E5M2', ['0x7C', '0x7D', '0x7F', '0x03']],
+  ['E4M3FNUZ', ['0x80', '0x7F', '0x00', '0xFF', '0x01']],
+  ['E5M2FNUZ', ['0x80', '0x7C', '0x83']],
+  ['E2M3', ['0x3F', '0x20', '0x01', '0x1F']],
+  ['E3M2', ['0x1F', '0x3C', '0x02']],
+  ['E2M1', ['0xF', '0x8', '0x1', '0x7']],
+  ['E8M0', ['0xFF', '0x00', '0x7F', '0xFE']],
   ['single', ['0x7F800001', '0x7FC00000', '0x80000000', '0x00800000']],
   ['double', ['0x7FF0000000000001', '0x000FFFFFFFFFFFFF', '0x7FEFFFFFFFFFFFFF']],
 ];
@@ -617,6 +664,71 @@ test('a link opened in a new page shows the same view; back and forward step thr
   await page.close();
 });
 
+// A name put into the Shape entry at once, as a paste puts it.
+async function typeShape(page, name) {
+  await page.$eval('#shape', (entry, text) => {
+    entry.value = text;
+    entry.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+  }, name);
+}
+
+test('the Shape entry chooses any shape, the address holds it, and a name that is none says why', async () => {
+  const page = await open('?n=1.7&f=e3m4&r=nearest&p=x87');
+  const choice = () => page.evaluate(() => [
+    document.querySelector('input[name="f"]:checked').value, document.getElementById('shape').value,
+    document.getElementById('shape').getAttribute('aria-invalid'),
+    document.getElementById('shape-problem').hidden ? null : document.getElementById('shape-problem').textContent]);
+  let seen = await page.evaluate(readPage);
+  const [e3m4] = records(['--format', 'e3m4'], ['1.7']);
+  assert.deepEqual([seen.fields.hex, seen.bits, seen.fields.class], [e3m4.hex, e3m4.bits, e3m4.class]);
+  assert.deepEqual(await choice(), ['shape', 'e3m4', null, null]);
+  // A new page from the link shows the same view.
+  const again = await open(seen.query);
+  assert.deepEqual(await again.evaluate(readPage), seen);
+  await again.close();
+  // A shape that is a table row chooses the row.
+  await page.click('#shape', { clickCount: 3 });
+  await page.keyboard.type('e5m10');
+  await page.keyboard.press('Enter');
+  seen = await page.evaluate(readPage);
+  assert.equal(seen.fields.hex, records(['--format', 'half'], ['1.7'])[0].hex);
+  assert.deepEqual((await choice()).slice(0, 2), ['half', 'e5m10']);
+  // Names that are none: the entry says why, and the view stays.
+  for (const [name, reason] of [
+    ['e20m3', /There is no format e20m3: a shape has 2 to 15 exponent bits/],
+    ['e4m3x', /No format is named “e4m3x”: after e4m3 may come fn, fnuz or fs/],
+    ['binary64', /No format is named “binary64”: a shape is e, the exponent bits/],
+    ['', /Type a shape/]]) {
+    await typeShape(page, name);
+    const [checked, , invalid, problem] = await choice();
+    assert.deepEqual([checked, invalid], ['half', 'true'], name);
+    assert.match(problem ?? '', reason, name);
+    assert.match(await page.$eval('#shape', (e) => e.getAttribute('aria-describedby')), /shape-problem/);
+  }
+  assert.equal((await page.evaluate(readPage)).fields.hex, records(['--format', 'half'], ['1.7'])[0].hex);
+  // The history steps back through the shapes and choices.
+  await typeShape(page, 'e6m1fnuz');
+  seen = await page.evaluate(readPage);
+  assert.equal(seen.fields.hex, records(['--format', 'e6m1fnuz'], ['1.7'])[0].hex);
+  await page.waitForFunction(() => location.search.includes('f=e6m1fnuz'));
+  await page.click('input[name="f"][value="E8M0"]');
+  assert.match((await page.evaluate(readPage)).query, /f=E8M0/);
+  await page.goBack();
+  assert.deepEqual(await choice(), ['shape', 'e6m1fnuz', null, null]);
+  await page.goBack();
+  assert.deepEqual((await choice()).slice(0, 1), ['half']);
+  await page.goBack();
+  assert.deepEqual(await choice(), ['shape', 'e3m4', null, null]);
+  assert.equal((await page.evaluate(readPage)).fields.hex, e3m4.hex);
+  await page.close();
+  // A name in the address that is no format: single, and the entry says why.
+  const wrong = await open('?n=1.7&f=e99m1&r=nearest&p=x87');
+  assert.deepEqual((await wrong.evaluate(() => [document.querySelector('input[name="f"]:checked').value,
+    document.getElementById('shape').value])), ['single', 'e99m1']);
+  assert.match(await wrong.$eval('#shape-problem', (p) => p.textContent), /There is no format e99m1/);
+  await wrong.close();
+});
+
 test('Copy puts the hexadecimal pattern, C99 float, shortest and exact decimal on the clipboard', async () => {
   const context = chromium.browser.defaultBrowserContext();
   await context.overridePermissions(address.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
@@ -643,6 +755,10 @@ const WIDE_VIEWS = [
   `?n=${'1'.repeat(300)}x&f=double&r=nearest&p=x87`,
   '?n=1e39&f=single&r=nearest&p=x87',
   '?n=0x1.8p3&f=extended&r=down&p=once',
+  '?x=0x00&f=E8M0&r=nearest&p=x87',
+  '?n=-7.5&f=E2M3&r=nearest&p=x87',
+  '?n=1e-3&f=e15m0fn&r=nearest&p=x87',
+  '?n=1&f=e99m1&r=nearest&p=x87',
 ];
 
 test('a 360-pixel phone never scrolls sideways', async () => {
@@ -807,6 +923,14 @@ test('screenshots at 360 and 1280 pixels, light and dark', async () => {
       // the page lays out only when they come into view are laid out first.
       await page.addStyleTag({ content: '.card { content-visibility: visible !important; }' });
       await page.screenshot({ path: path.join(screenshots, `page-${width}-${scheme}.png`), fullPage: true });
+      await page.close();
+    }
+  }
+  for (const [name, view] of [['E8M0', '?n=0.3&f=E8M0&r=nearest&p=x87'], ['E2M3', '?n=-5.3&f=E2M3&r=up&p=x87']]) {
+    for (const width of [360, 1280]) {
+      const page = await open(view, { width, height: 900 });
+      await page.addStyleTag({ content: '.card { content-visibility: visible !important; }' });
+      await page.screenshot({ path: path.join(screenshots, `${name}-${width}-light.png`), fullPage: true });
       await page.close();
     }
   }
