@@ -187,31 +187,73 @@ const char* Finish(const Record& record, const std::string& extra) {
     return answer.c_str();
 }
 
+// The formats the page has named: the table's rows in its order, then each
+// shape named since, so that a format is passed to the calls below as its
+// index here.
+std::vector<ff::TFloatFormat>& KnownFormats() {
+    static std::vector<ff::TFloatFormat> known = [] {
+        std::vector<ff::TFloatFormat> table;
+        for (const ff::TFormatLayout& layout : ff::FormatTable)
+            table.push_back(layout.format);
+        return table;
+    }();
+    return known;
+}
+
 ff::TFloatFormat FormatAt(int index) {
-    return ff::FormatTable.at(static_cast<std::size_t>(index)).format;
+    return KnownFormats().at(static_cast<std::size_t>(index));
+}
+
+// A format's layout: its index among the known formats, name, width, where
+// the fields start (expFirst 1: no sign bit; coefFirst past the width: no
+// coefficient), and the texts of the fields' ranges and of the value's
+// formula.
+void AppendLayout(std::string& out, const ff::TFormatLayout& layout, std::size_t index) {
+    out += "{\"index\":" + std::to_string(index);
+    AppendMember(out, "name", layout.name);
+    out += ",\"bits\":" + std::to_string(layout.bits);
+    out += ",\"expFirst\":" + std::to_string(layout.expFirst);
+    out += ",\"coefFirst\":" + std::to_string(layout.coefFirst);
+    out += ",\"integerBit\":" + std::string(layout.explicitIntegerBit ? "true" : "false");
+    AppendMember(out, "exponentText", layout.exponentText);
+    AppendMember(out, "coefText", layout.coefText);
+    AppendMember(out, "formula", layout.formulaText);
+    out += '}';
 }
 
 }  // namespace
 
 extern "C" {
 
-// The format table, in its order: name, width, where the fields start, and
-// the texts of the fields' ranges and of the value's formula.
+// The format table's layouts, in its order.
 EMSCRIPTEN_KEEPALIVE const char* ff_formats() {
     answer = "[";
-    for (const ff::TFormatLayout& layout : ff::FormatTable) {
-        answer += answer.back() == '[' ? "{" : ",{";
-        AppendMember(answer, "name", layout.name);
-        answer += ",\"bits\":" + std::to_string(layout.bits);
-        answer += ",\"expFirst\":" + std::to_string(layout.expFirst);
-        answer += ",\"coefFirst\":" + std::to_string(layout.coefFirst);
-        answer += ",\"integerBit\":" + std::string(layout.explicitIntegerBit ? "true" : "false");
-        AppendMember(answer, "exponentText", layout.exponentText);
-        AppendMember(answer, "coefText", layout.coefText);
-        AppendMember(answer, "formula", layout.formulaText);
-        answer += '}';
+    for (std::size_t i = 0; i < ff::FormatTable.size(); ++i) {
+        if (i > 0)
+            answer += ',';
+        AppendLayout(answer, ff::FormatTable[i], i);
     }
     answer += ']';
+    return answer.c_str();
+}
+
+// The layout of a format named as the command line's --format takes it: a
+// table row's name in any case, or a shape ("e5m10", "e4m3fn", "e4m3fnuz");
+// null where the name is none. A shape equal to a row is that row.
+EMSCRIPTEN_KEEPALIVE const char* ff_format(const char* name, std::size_t length) {
+    ff::TFloatFormat format{};
+    if (!ff::FormatByName({name, length}, format)) {
+        answer = "null";
+        return answer.c_str();
+    }
+    std::vector<ff::TFloatFormat>& known = KnownFormats();
+    std::size_t index = 0;
+    while (index < known.size() && !(known[index] == format))
+        ++index;
+    if (index == known.size())
+        known.push_back(format);
+    answer.clear();
+    AppendLayout(answer, ff::FormatLayout(format), index);
     return answer.c_str();
 }
 

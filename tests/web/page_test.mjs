@@ -89,9 +89,16 @@ async function typeAll(page, cases) {
       for (const { text, format, rounding, path: way } of batch) {
         for (const [name, value] of [['f', format], ['r', rounding], ['p', way]]) {
           const radio = document.querySelector(`input[name="${name}"][value="${value}"]`);
-          if (!radio.checked) {
+          if (radio && !radio.checked) {
             radio.click();
           }
+        }
+        // A shape outside the table: typed into the Shape entry.
+        const shape = document.getElementById('shape');
+        if (!document.querySelector(`input[name="f"][value="${format}"]`)
+          && (shape.value !== format || !document.querySelector('input[name="f"][value="shape"]').checked)) {
+          shape.value = format;
+          shape.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: format }));
         }
         entry.value = text;
         entry.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
@@ -120,7 +127,9 @@ function generator(seed) {
   return { next, int, digits, pick: (list) => list[int(0, list.length - 1)] };
 }
 
-// Widths and decimal exponents a little past each format's range.
+// Widths and decimal exponents a little past each format's range; top: what
+// the all-ones exponent holds ('ieee': infinities and NaNs, 'fn': the NaN at
+// all ones, 'fnuz' and 'fs': finite values); E8M0 has no sign bit.
 const SHAPES = {
   single: { bits: 32, exp: 8, low: -47, high: 40 },
   double: { bits: 64, exp: 11, low: -326, high: 310 },
@@ -129,28 +138,47 @@ const SHAPES = {
   extended: { bits: 80, exp: 15, low: -4952, high: 4934, integerBit: true },
   binary128: { bits: 128, exp: 15, low: -4967, high: 4934 },
   E5M2: { bits: 8, exp: 5, low: -7, high: 6 },
-  E4M3: { bits: 8, exp: 4, low: -4, high: 4, nanOnly: true },
+  E4M3: { bits: 8, exp: 4, low: -4, high: 4, top: 'fn' },
+  E4M3FNUZ: { bits: 8, exp: 4, low: -4, high: 3, top: 'fnuz' },
+  E5M2FNUZ: { bits: 8, exp: 5, low: -7, high: 5, top: 'fnuz' },
+  E2M3: { bits: 6, exp: 2, low: -2, high: 1, top: 'fs' },
+  E3M2: { bits: 6, exp: 3, low: -2, high: 2, top: 'fs' },
+  E2M1: { bits: 4, exp: 2, low: -1, high: 1, top: 'fs' },
+  E8M0: { bits: 8, exp: 8, low: -40, high: 39, top: 'fn', unsigned: true },
+  e3m4: { bits: 8, exp: 3, low: -3, high: 2 },
+  e6m1fnuz: { bits: 8, exp: 6, low: -11, high: 10, top: 'fnuz' },
 };
 
+// A digit per four bits, counted from the last bit (0x3E for E2M3's 111110).
 function hexOfBits(bits) {
-  let hex = '0x';
-  for (let i = 0; i < bits.length; i += 4) {
-    hex += parseInt(bits.slice(i, i + 4), 2).toString(16).toUpperCase();
-  }
-  return hex;
+  return `0x${BigInt(`0b${bits}`).toString(16).toUpperCase().padStart(Math.ceil(bits.length / 4), '0')}`;
 }
 
 // A pattern from its fields; extended's integer bit follows the exponent.
 function pattern(format, sign, exponent, coefficient) {
   const shape = SHAPES[format];
-  const fraction = shape.bits - 1 - shape.exp - (shape.integerBit ? 1 : 0);
+  const fraction = fractionBits(format);
   const integer = shape.integerBit ? (/1/.test(exponent) ? '1' : '0') : '';
-  return hexOfBits(sign + exponent + integer + coefficient.padStart(fraction, '0').slice(-fraction));
+  return hexOfBits((shape.unsigned ? '' : sign) + exponent + integer
+    + (fraction === 0 ? '' : coefficient.padStart(fraction, '0').slice(-fraction)));
 }
 
 function fractionBits(format) {
   const shape = SHAPES[format];
-  return shape.bits - 1 - shape.exp - (shape.integerBit ? 1 : 0);
+  return shape.bits - (shape.unsigned ? 0 : 1) - shape.exp - (shape.integerBit ? 1 : 0);
+}
+
+// The largest finite pattern: below the all-ones exponent where that holds
+// infinities (or, without a coefficient, the NaN), else the all-ones
+// pattern, less one where that is the NaN.
+function largestPattern(format) {
+  const { exp, top = 'ieee' } = SHAPES[format];
+  const fraction = fractionBits(format);
+  const ones = '1'.repeat(exp);
+  if (top === 'ieee' || fraction === 0) {
+    return pattern(format, '0', `${ones.slice(1)}0`, '1'.repeat(fraction));
+  }
+  return pattern(format, '0', ones, top === 'fn' ? `${'1'.repeat(fraction - 1)}0` : '1'.repeat(fraction));
 }
 
 function randomDecimal(g, format) {
@@ -190,7 +218,6 @@ const C_TEXTS = [
 function borderTexts(g, format, decoded) {
   const shape = SHAPES[format];
   const fraction = fractionBits(format);
-  const ones = '1'.repeat(shape.exp);
   const value = (hex) => decoded.get(hex).value;
   const texts = [];
   const hair = (text) => [text, nudge(text, 25, true), nudge(text, 25, false)];
@@ -200,19 +227,23 @@ function borderTexts(g, format, decoded) {
       texts.push(...hair(midpoint(record.value, value(record.up))));
     }
   }
-  const largest = shape.nanOnly ? pattern(format, '0', ones, `${'1'.repeat(fraction - 1)}0`)
-    : pattern(format, '0', `${ones.slice(1)}0`, '1'.repeat(fraction));
+  const largest = largestPattern(format);
   const below = decoded.get(largest).down;
   const step = stepPast(value(largest), value(below));
   const threshold = midpoint(value(largest), step);
   texts.push(value(largest), step, ...hair(threshold), `-${threshold}`, nudge(`-${threshold}`, 25, false));
+  if (fraction < 2) {
+    // No subnormals to speak of (E8M0 has none, E2M1 one).
+    return texts;
+  }
   const smallest = pattern(format, '0', '0'.repeat(shape.exp), '1');
   const twice = pattern(format, '0', '0'.repeat(shape.exp), '10');
   const normal = pattern(format, '0', `${'0'.repeat(shape.exp - 1)}1`, '0');
   const largestSub = pattern(format, '0', '0'.repeat(shape.exp), '1'.repeat(fraction));
   texts.push(...hair(midpoint('0', value(smallest))), `-${midpoint('0', value(smallest))}`, value(smallest),
     ...hair(midpoint(value(smallest), value(twice))), ...hair(midpoint(value(largestSub), value(normal))));
-  for (const hex of subnormalPatterns.get(format)) {
+  // (A FNUZ pattern of the sign bit alone is its NaN.)
+  for (const hex of subnormalPatterns.get(format).filter((h) => value(h) !== 'nan')) {
     texts.push(value(hex), nudge(value(hex), 3, g.next() < 0.5));
   }
   return texts;
@@ -237,8 +268,7 @@ function makeCases() {
     }
     randomPatterns.set(format, finite);
     subnormalPatterns.set(format, [1, 2, 3].map(() => pattern(format, randomBits(1), '0'.repeat(shape.exp), randomBits(fraction))));
-    const largest = shape.nanOnly ? pattern(format, '0', '1'.repeat(shape.exp), `${'1'.repeat(fraction - 1)}0`)
-      : pattern(format, '0', `${'1'.repeat(shape.exp - 1)}0`, '1'.repeat(fraction));
+    const largest = largestPattern(format);
     const special = [largest, ...['1', '10', '1'.repeat(fraction)].map((c) => pattern(format, '0', '0'.repeat(shape.exp), c)),
       pattern(format, '0', `${'0'.repeat(shape.exp - 1)}1`, '0')];
     const decoded = decodeAll(format, [...finite, ...subnormalPatterns.get(format), ...special]);
@@ -304,6 +334,12 @@ function shownRecord(c, record, decoded) {
   return { record: decoded.get(c.format).get(record.direct.hex), errorKnown: false };
 }
 
+// A field of the record as the page shows it: a field the format lacks
+// (E8M0's sign and coefficient) has no row.
+function shownField(value) {
+  return value === null || value === '' ? undefined : value;
+}
+
 function checkCase(c, x87, seen, decoded) {
   const where = `${JSON.stringify(c.text.length > 80 ? `${c.text.slice(0, 80)}...` : c.text)} ${c.format} ${c.rounding} ${c.path}`;
   const { record, errorKnown, overflow } = shownRecord(c, x87, decoded);
@@ -326,7 +362,7 @@ function checkCase(c, x87, seen, decoded) {
     assert.equal(seen.pressed, record.bits, where);
     assert.equal(seen.digits, record.hex.slice(2), where);
     for (const key of ['hex', 'class', 'sign', 'exponent', 'coefficient', 'hexfloat']) {
-      assert.equal(f[key], record[key], `${where}: ${key}`);
+      assert.equal(f[key], shownField(record[key]), `${where}: ${key}`);
     }
     assert.equal(f.shortest, record.shortest ?? 'none', `${where}: shortest`);
     assert.equal(f.payload, record.payload ?? undefined, `${where}: payload`);
@@ -398,6 +434,12 @@ test('what the fields stand for, with the formula in force', async () => {
     ['-0', 'double', 'E = 0, bias 1023: 2^(1-1023) = 2^-1022, with no hidden 1 before M', '0.M = 0', 'value = (-1)^S*(0.M)*2^(-1022)'],
     ['1.5', 'extended', 'E = 16383, bias 16383: 2^(16383-16383) = 2^0', 'J.M = 1.5', 'value = (-1)^S*(J.M)*2^(E-16383)'],
     ['inf', 'half', 'E = 31, all ones: an infinity', 'M = 0: an infinity', undefined],
+    // E8M0 has no coefficient, and no sign in its formula.
+    ['0.3', 'E8M0', 'E = 125, bias 127: 2^(125-127) = 2^-2', undefined, 'value = 2^(E-127)'],
+    ['-1.5', 'E2M3', 'E = 1, bias 1: 2^(1-1) = 2^0', '1.M = 1.5', 'value = (-1)^S*(1.M)*2^(E-1)'],
+    ['1', 'E2M1', 'E = 1, bias 1: 2^(1-1) = 2^0', '1.M = 1', 'value = (-1)^S*(1.M)*2^(E-1)'],
+    // FNUZ: no negative zero.
+    ['-0', 'E4M3FNUZ', 'E = 0, bias 8: 2^(1-8) = 2^-7, with no hidden 1 before M', '0.M = 0', 'value = (-1)^S*(0.M)*2^(-7)'],
   ];
   const seen = await typeAll(page, rows.map(([text, format]) => ({ text, format, rounding: 'nearest', path: 'x87' })));
   rows.forEach(([text, format, exponent, coefficient, formula], i) => {
@@ -467,6 +509,41 @@ test('flipping bits decodes the new pattern', async () => {
   await page.close();
 });
 
+// Every bit of the formats without a sign bit or coefficient (E8M0) and of
+// 4 bits (E2M1, one hexadecimal digit), flipped and flipped back.
+test('flipping each bit of E8M0 and E2M1 decodes as floatformats --decode says', async () => {
+  for (const [format, text, start] of [['E8M0', '0.3', '0x7D'], ['E2M1', '-3', '0xD']]) {
+    const page = await open(`?n=${text}&f=${format}&r=nearest&p=x87`);
+    const width = (await page.evaluate(readPage)).bits.length;
+    assert.equal(width, format === 'E8M0' ? 8 : 4);
+    const flips = [];
+    for (let position = 1; position <= width; ++position) {
+      await page.click(`#bits .bit[data-position="${position}"]`);
+      flips.push(await page.evaluate(readPage));
+      await page.click(`#bits .bit[data-position="${position}"]`);
+      assert.equal((await page.evaluate(readPage)).fields.hex, start, `${format} ${position} back`);
+    }
+    const expected = records(['--decode', '--format', format], flips.map((s) => s.fields.hex));
+    flips.forEach((seen, i) => {
+      const where = `${format} bit ${i + 1}`;
+      const flipped = (BigInt(start) ^ (1n << BigInt(width - 1 - i))).toString(16).toUpperCase();
+      assert.equal(seen.fields.hex, `0x${flipped.padStart(Math.ceil(width / 4), '0')}`, where);
+      assert.equal(seen.bits, expected[i].bits, where);
+      assert.equal(seen.digits, expected[i].hex.slice(2), where);
+      for (const key of ['class', 'sign', 'exponent', 'coefficient']) {
+        assert.equal(seen.fields[key], shownField(expected[i][key]), `${where}: ${key}`);
+      }
+      assert.ok(shortens(seen.fields['value-short'], expected[i].value), where);
+      assert.match(seen.query, new RegExp(`^\\?x=${seen.fields.hex}&f=${format}&`), where);
+    });
+    // E8M0's cells are exponent bits only, named E7..E0.
+    const names = await page.$$eval('#bits .bit', (cells) => cells.map((c) => c.className.replace('bit ', '')));
+    assert.deepEqual(names, format === 'E8M0' ? Array(8).fill('exponent') : ['sign', 'exponent', 'exponent', 'coefficient']);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
 test('the hexadecimal entry decodes a typed pattern, and says why it cannot', async () => {
   const page = await open('?n=1&f=extended&r=nearest&p=x87');
   await page.click('#pattern', { clickCount: 3 });
@@ -498,6 +575,12 @@ const PATTERNS = [
   ['bfloat16', ['0x7F80', '0x7FC1', '0x0001']],
   ['E4M3', ['0x7F', '0xFF', '0x7E', '0x01', '0x80']],
   ['E5M2', ['0x7C', '0x7D', '0x7F', '0x03']],
+  ['E4M3FNUZ', ['0x80', '0x7F', '0x00', '0xFF', '0x01']],
+  ['E5M2FNUZ', ['0x80', '0x7C', '0x83']],
+  ['E2M3', ['0x3F', '0x20', '0x01', '0x1F']],
+  ['E3M2', ['0x1F', '0x3C', '0x02']],
+  ['E2M1', ['0xF', '0x8', '0x1', '0x7']],
+  ['E8M0', ['0xFF', '0x00', '0x7F', '0xFE']],
   ['single', ['0x7F800001', '0x7FC00000', '0x80000000', '0x00800000']],
   ['double', ['0x7FF0000000000001', '0x000FFFFFFFFFFFFF', '0x7FEFFFFFFFFFFFFF']],
 ];
@@ -524,7 +607,7 @@ test('patterns of every class decode as floatformats --decode says', async () =>
       const f = seen[i].fields;
       assert.equal(seen[i].bits, record.bits, where);
       for (const key of ['hex', 'class', 'sign', 'exponent', 'coefficient']) {
-        assert.equal(f[key], record[key], `${where}: ${key}`);
+        assert.equal(f[key], shownField(record[key]), `${where}: ${key}`);
       }
       assert.equal(f.hexfloat, record.hexfloat ?? 'none', `${where}: hexfloat`);
       assert.equal(f.shortest, record.shortest ?? 'none', `${where}: shortest`);
@@ -581,6 +664,71 @@ test('a link opened in a new page shows the same view; back and forward step thr
   await page.close();
 });
 
+// A name put into the Shape entry at once, as a paste puts it.
+async function typeShape(page, name) {
+  await page.$eval('#shape', (entry, text) => {
+    entry.value = text;
+    entry.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+  }, name);
+}
+
+test('the Shape entry chooses any shape, the address holds it, and a name that is none says why', async () => {
+  const page = await open('?n=1.7&f=e3m4&r=nearest&p=x87');
+  const choice = () => page.evaluate(() => [
+    document.querySelector('input[name="f"]:checked').value, document.getElementById('shape').value,
+    document.getElementById('shape').getAttribute('aria-invalid'),
+    document.getElementById('shape-problem').hidden ? null : document.getElementById('shape-problem').textContent]);
+  let seen = await page.evaluate(readPage);
+  const [e3m4] = records(['--format', 'e3m4'], ['1.7']);
+  assert.deepEqual([seen.fields.hex, seen.bits, seen.fields.class], [e3m4.hex, e3m4.bits, e3m4.class]);
+  assert.deepEqual(await choice(), ['shape', 'e3m4', null, null]);
+  // A new page from the link shows the same view.
+  const again = await open(seen.query);
+  assert.deepEqual(await again.evaluate(readPage), seen);
+  await again.close();
+  // A shape that is a table row chooses the row.
+  await page.click('#shape', { clickCount: 3 });
+  await page.keyboard.type('e5m10');
+  await page.keyboard.press('Enter');
+  seen = await page.evaluate(readPage);
+  assert.equal(seen.fields.hex, records(['--format', 'half'], ['1.7'])[0].hex);
+  assert.deepEqual((await choice()).slice(0, 2), ['half', 'e5m10']);
+  // Names that are none: the entry says why, and the view stays.
+  for (const [name, reason] of [
+    ['e20m3', /There is no format e20m3: a shape has 2 to 15 exponent bits/],
+    ['e4m3x', /No format is named “e4m3x”: after e4m3 may come fn, fnuz or fs/],
+    ['binary64', /No format is named “binary64”: a shape is e, the exponent bits/],
+    ['', /Type a shape/]]) {
+    await typeShape(page, name);
+    const [checked, , invalid, problem] = await choice();
+    assert.deepEqual([checked, invalid], ['half', 'true'], name);
+    assert.match(problem ?? '', reason, name);
+    assert.match(await page.$eval('#shape', (e) => e.getAttribute('aria-describedby')), /shape-problem/);
+  }
+  assert.equal((await page.evaluate(readPage)).fields.hex, records(['--format', 'half'], ['1.7'])[0].hex);
+  // The history steps back through the shapes and choices.
+  await typeShape(page, 'e6m1fnuz');
+  seen = await page.evaluate(readPage);
+  assert.equal(seen.fields.hex, records(['--format', 'e6m1fnuz'], ['1.7'])[0].hex);
+  await page.waitForFunction(() => location.search.includes('f=e6m1fnuz'));
+  await page.click('input[name="f"][value="E8M0"]');
+  assert.match((await page.evaluate(readPage)).query, /f=E8M0/);
+  await page.goBack();
+  assert.deepEqual(await choice(), ['shape', 'e6m1fnuz', null, null]);
+  await page.goBack();
+  assert.deepEqual((await choice()).slice(0, 1), ['half']);
+  await page.goBack();
+  assert.deepEqual(await choice(), ['shape', 'e3m4', null, null]);
+  assert.equal((await page.evaluate(readPage)).fields.hex, e3m4.hex);
+  await page.close();
+  // A name in the address that is no format: single, and the entry says why.
+  const wrong = await open('?n=1.7&f=e99m1&r=nearest&p=x87');
+  assert.deepEqual((await wrong.evaluate(() => [document.querySelector('input[name="f"]:checked').value,
+    document.getElementById('shape').value])), ['single', 'e99m1']);
+  assert.match(await wrong.$eval('#shape-problem', (p) => p.textContent), /There is no format e99m1/);
+  await wrong.close();
+});
+
 test('Copy puts the hexadecimal pattern, C99 float, shortest and exact decimal on the clipboard', async () => {
   const context = chromium.browser.defaultBrowserContext();
   await context.overridePermissions(address.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
@@ -607,6 +755,10 @@ const WIDE_VIEWS = [
   `?n=${'1'.repeat(300)}x&f=double&r=nearest&p=x87`,
   '?n=1e39&f=single&r=nearest&p=x87',
   '?n=0x1.8p3&f=extended&r=down&p=once',
+  '?x=0x00&f=E8M0&r=nearest&p=x87',
+  '?n=-7.5&f=E2M3&r=nearest&p=x87',
+  '?n=1e-3&f=e15m0fn&r=nearest&p=x87',
+  '?n=1&f=e99m1&r=nearest&p=x87',
 ];
 
 test('a 360-pixel phone never scrolls sideways', async () => {
@@ -657,6 +809,8 @@ test('the keyboard alone reaches and uses every control', async () => {
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'f');
   await page.keyboard.press('ArrowRight');   // double
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'shape');
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'r');
   await page.keyboard.press('ArrowRight');   // zero
@@ -769,6 +923,14 @@ test('screenshots at 360 and 1280 pixels, light and dark', async () => {
       // the page lays out only when they come into view are laid out first.
       await page.addStyleTag({ content: '.card { content-visibility: visible !important; }' });
       await page.screenshot({ path: path.join(screenshots, `page-${width}-${scheme}.png`), fullPage: true });
+      await page.close();
+    }
+  }
+  for (const [name, view] of [['E8M0', '?n=0.3&f=E8M0&r=nearest&p=x87'], ['E2M3', '?n=-5.3&f=E2M3&r=up&p=x87']]) {
+    for (const width of [360, 1280]) {
+      const page = await open(view, { width, height: 900 });
+      await page.addStyleTag({ content: '.card { content-visibility: visible !important; }' });
+      await page.screenshot({ path: path.join(screenshots, `${name}-${width}-light.png`), fullPage: true });
       await page.close();
     }
   }

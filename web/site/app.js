@@ -7,8 +7,10 @@ const $ = (id) => document.getElementById(id);
 const form = $('choices');
 const numberEntry = $('number');
 const patternEntry = $('pattern');
+const shapeEntry = $('shape');
 const bitsBox = $('bits');
-const FORMATS = [...form.elements.f].map((radio) => radio.value);
+// The table's formats, each a choice of its own; any other is a shape.
+const FORMATS = [...form.elements.f].map((radio) => radio.value).filter((name) => name !== 'shape');
 const PATH_WORDS = { x87: 'the x87 way', once: 'rounded once' };
 
 // What is shown: a text converted, or a stored pattern decoded, in a format.
@@ -41,16 +43,26 @@ function addressOf() {
 function readAddress() {
   const params = new URLSearchParams(location.search);
   const pick = (key, known, fallback) => (known.includes(params.get(key)) ? params.get(key) : fallback);
-  view.format = pick('f', FORMATS, 'single');
+  view.format = params.get('f') || 'single';
   view.rounding = pick('r', ROUNDINGS, 'nearest');
   view.path = pick('p', PATHS, 'x87');
   view.source = params.has('x') && !params.has('n') ? 'pattern' : 'number';
   view.pattern = params.get('x') ?? '';
   view.text = params.get('n') ?? '';
   numberEntry.value = view.text;
-  form.elements.f.value = view.format;
+  showFormatChoice();
   form.elements.r.value = view.rounding;
   form.elements.p.value = view.path;
+}
+
+// The format's choice: its own, or "other shape" with the shape in the entry.
+function showFormatChoice() {
+  const named = FORMATS.includes(view.format);
+  form.elements.f.value = named ? view.format : 'shape';
+  // The entry keeps a name of the same shape as typed ('E3M4' for e3m4).
+  if (!named && (engine === null || engine.layout(shapeEntry.value.trim()) !== engine.layout(view.format))) {
+    shapeEntry.value = view.format;
+  }
 }
 
 // how: 'push' a new entry, 'replace' the current one, or 'typing': the first
@@ -89,6 +101,19 @@ function remember(how) {
 // --- Working out the view -----------------------------------------------------
 
 function compute() {
+  // A name in the address that is no format: the entry says why, and single
+  // is shown.
+  if (!engine.layout(view.format)) {
+    shapeEntry.value = view.format;
+    shapeProblem(view.format);
+    view.format = 'single';
+  }
+  view.format = engine.layout(view.format).name;
+  if (!FORMATS.includes(view.format)) {
+    show('shape-problem', false);
+    shapeEntry.removeAttribute('aria-invalid');
+  }
+  showFormatChoice();
   if (view.source === 'pattern') {
     return engine.decode(view.pattern, view.format);
   }
@@ -177,15 +202,18 @@ function bitName(row, position) {
   return `coefficient M${position - row.coefFirst + (row.integerBit ? 0 : 1)}`;
 }
 
-// One button per bit, in groups of four under their hexadecimal digit.
+// One button per bit, in groups of four under their hexadecimal digit, as
+// the hexadecimal number groups them: the first group holds what is left
+// over (two bits of a 6-bit format).
 function buildBits(row) {
   layout = row;
   cells = [];
   const groups = [];
-  for (let first = 1; first <= row.bits; first += 4) {
+  for (let first = 1, last = row.bits % 4 || 4; first <= row.bits; first = last + 1, last += 4) {
     const group = document.createElement('div');
     group.className = 'nibble';
-    for (let position = first; position < first + 4; ++position) {
+    group.style.setProperty('--count', String(last - first + 1));
+    for (let position = first; position <= last; ++position) {
       const number = row.bits - position;
       const cell = document.createElement('button');
       cell.type = 'button';
@@ -215,7 +243,14 @@ function buildBits(row) {
     groups.push(group);
   }
   bitsBox.replaceChildren(...groups);
+  // E8M0 has neither a sign bit nor a coefficient.
+  const hasSign = row.expFirst > 1;
+  const hasCoefficient = row.coefFirst <= row.bits;
+  show('legend-sign', hasSign);
+  show('sign-row', hasSign);
   show('legend-integer', row.integerBit);
+  show('legend-coefficient', hasCoefficient);
+  show('coefficient-row', hasCoefficient);
   $('exponent-range').textContent = row.exponentText;
   $('coefficient-range').textContent = row.coefText;
   for (const name of document.querySelectorAll('.format-name')) {
@@ -224,20 +259,18 @@ function buildBits(row) {
 }
 
 function renderBits(record) {
-  const row = engine.formats[engine.formatIndex(record.format)];
+  const row = engine.layout(record.format);
   if (row !== layout) {
     buildBits(row);
   }
-  const digits = record.hex.slice(2);
   for (let i = 0; i < cells.length; ++i) {
     const bit = record.bits[i];
     const cell = cells[i];
     put(cell.lastChild, bit);
     attribute(cell, 'aria-pressed', bit === '1' ? 'true' : 'false');
-    if (i % 4 === 0) {
-      put(cell.parentNode.lastChild, digits[i / 4]);
-    }
   }
+  const digits = record.hex.slice(2);
+  [...bitsBox.children].forEach((group, i) => put(group.lastChild, digits[i]));
 }
 
 // The text up to where it stops being a number, that character marked (a
@@ -333,7 +366,7 @@ function render(current, editing) {
     patternEntry.removeAttribute('aria-invalid');
   }
 
-  setText('sign', record.sign);
+  setText('sign', record.sign ?? '');
   setText('exponent', record.exponent);
   setText('coefficient', record.coefficient);
   put('sign-meaning', record.sign === '1' ? 'negative' : 'positive');
@@ -398,12 +431,10 @@ function decodePattern(pattern, how) {
   remember(how);
 }
 
+// The pattern as the engine writes it: a digit per four bits, counted from
+// the last bit.
 function bitsToHex(bits) {
-  let hex = '0x';
-  for (let i = 0; i < bits.length; i += 4) {
-    hex += parseInt(bits.slice(i, i + 4), 2).toString(16).toUpperCase();
-  }
-  return hex;
+  return `0x${BigInt(`0b${bits}`).toString(16).toUpperCase().padStart(Math.ceil(bits.length / 4), '0')}`;
 }
 
 numberEntry.addEventListener('input', () => {
@@ -429,7 +460,14 @@ form.addEventListener('change', (event) => {
   if (event.target.type !== 'radio') {
     return;
   }
-  view.format = form.elements.f.value;
+  if (form.elements.f.value === 'shape') {
+    if (!shapeTyped()) {
+      shapeEntry.focus();
+      return;
+    }
+  } else {
+    view.format = form.elements.f.value;
+  }
   view.rounding = form.elements.r.value;
   view.path = form.elements.p.value;
   view.source = 'number';
@@ -456,6 +494,57 @@ function patternTyped(how) {
   update(patternEntry);
   remember(how);
 }
+
+// A typed shape is chosen once it names a format (one of the table's
+// selects its own choice); until then the entry says why not.
+function shapeProblem(name) {
+  const problem = $('shape-problem');
+  const shape = /^e(\d+)m(\d+)/i.exec(name);
+  let text = `No format is named “${name}”: a shape is e, the exponent bits, m and the fraction bits, `
+    + 'then fn, fnuz or fs for another encoding, as in e5m10 or e4m3fnuz.';
+  if (name === '') {
+    text = 'Type a shape, such as e5m10.';
+  } else if (shape && !/^e\d+m\d+(fn|fnuz|fs)?u?(b\d+)?$/i.test(name)) {
+    text = `No format is named “${name}”: after e${shape[1]}m${shape[2]} may come fn, fnuz or fs, then b and a bias.`;
+  } else if (shape) {
+    text = `There is no format ${name}: a shape has 2 to 15 exponent bits and 0 to 112 fraction bits `
+      + '(at least 1 with infinities), and stays within binary128\'s range.';
+  }
+  problem.textContent = text;
+  show(problem, true);
+  shapeEntry.setAttribute('aria-invalid', 'true');
+}
+
+function shapeTyped() {
+  const name = shapeEntry.value.trim();
+  const row = name === '' ? null : engine.layout(name);
+  if (!row) {
+    shapeProblem(name);
+    return false;
+  }
+  show('shape-problem', false);
+  shapeEntry.removeAttribute('aria-invalid');
+  view.format = row.name;
+  form.elements.f.value = FORMATS.includes(row.name) ? row.name : 'shape';
+  return true;
+}
+
+function chooseShape(how) {
+  if (engine !== null && shapeTyped()) {
+    view.source = 'number';
+    view.text = numberEntry.value;
+    update();
+    remember(how);
+  }
+}
+
+shapeEntry.addEventListener('input', () => chooseShape('typing'));
+shapeEntry.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') {
+    event.preventDefault();
+    chooseShape('push');
+  }
+});
 
 patternEntry.addEventListener('input', () => patternTyped('typing'));
 patternEntry.addEventListener('keydown', (event) => {
