@@ -1,8 +1,8 @@
 #include "Form.h"
 
 #include <floatformats/BitFields.h>
-#include <floatformats/Explain.h>
 #include <floatformats/DesignCalls.h>
+#include <floatformats/Explain.h>
 #include "ResultToolTips.h"
 
 namespace floatformats::form {
