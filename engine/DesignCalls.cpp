@@ -3,6 +3,8 @@
 #include <floatformats/DesignCalls.h>
 #include <floatformats/Explain.h>
 
+#include <algorithm>
+
 #include "Binary.h"
 
 namespace floatformats {
@@ -52,6 +54,13 @@ TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
 }
 
 TBitFields DecomposeNumber(const std::string& text, TFloatFormat format) {
+    // The lean path first, a number and then nothing but blanks: FromChars
+    // gives the pattern without the TConversion that Convert fills.
+    const char* const last = text.data() + text.size();
+    const TFromCharsResult read = FromChars(text.data(), last, format, DesignOptions());
+    if (read.failure == fkNone && std::all_of(read.ptr, last, [](char c) { return c == ' '; }))
+        return FieldsOf(read.pattern);
+    // Convert names the failure and says why.
     const TConversion c = Convert(text, format, DesignOptions(), ptStoredOnly);
     if (!c.ok())
         Throw(c);

@@ -632,10 +632,11 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
         return std::nullopt;
     const TScan& plain = *scanned;
     // Rounding once, the truncation serves formats of fewer than 64 bits.
-    if (options.path == paDirect && FormatLayout(format).precision() >= TExtended::kPrecision)
+    const int precision = FormatLayout(format).precision();  // a table search: once
+    if (options.path == paDirect && precision >= TExtended::kPrecision)
         return std::nullopt;
     const std::optional<TBinary> value =
-        detail::FastBinary(options.path, plain, options.rounding, FormatLayout(format).precision());
+        detail::FastBinary(options.path, plain, options.rounding, precision);
     if (!value)
         return std::nullopt;
     // The x87 way's first rounding is exact or not as the decimal fits 64

@@ -162,7 +162,9 @@ std::string TPattern::hex() const {
 
 std::string TPattern::bitString() const {
     // Whole bytes, of which the characters above the width are dropped.
-    const std::size_t width = 8 * layout().bytes;
+    // The layout once: finding a format's row is a table search.
+    const TFormatLayout& l = layout();
+    const std::size_t width = 8 * l.bytes;
     std::string out(width, '0');
     for (std::size_t byte = 0; byte < width / 8; ++byte) {
         const std::uint64_t x = Bits(high_, low_, 8 * byte, 8);
@@ -180,7 +182,7 @@ std::string TPattern::bitString() const {
                 chars[k] = static_cast<char>(spread >> (8 * k));
         }
     }
-    out.erase(0, width - layout().bits);
+    out.erase(0, width - l.bits);
     return out;
 }
 
