@@ -278,13 +278,15 @@ constexpr bool FormatTableIsConsistent() {
 }
 static_assert(FormatTableIsConsistent(), "the format table's rows must tile their bit strings");
 
-// The table's row of a named format, else null.
-constexpr const TFormatLayout* NamedLayout(const TFloatFormat& format) {
-    for (const TFormatLayout& row : FormatTable) {
-        if (row.format == format)
-            return &row;
+// The index of a named format's table row, else the table's size. An index,
+// not a pointer: GCC's -fsanitize=undefined checks pointers in a way that a
+// constant expression cannot hold, and the checks below must stay constant.
+constexpr std::size_t NamedIndex(const TFloatFormat& format) {
+    for (std::size_t i = 0; i < FormatTable.size(); ++i) {
+        if (FormatTable[i].format == format)
+            return i;
     }
-    return nullptr;
+    return FormatTable.size();
 }
 
 namespace detail {
@@ -295,8 +297,8 @@ const TFormatLayout& ShapeLayout(const TFloatFormat& format);
 
 // The layout of a format: its table row, or one made for its shape.
 constexpr const TFormatLayout& FormatLayout(const TFloatFormat& format) {
-    const TFormatLayout* row = NamedLayout(format);
-    return row != nullptr ? *row : detail::ShapeLayout(format);
+    const std::size_t i = NamedIndex(format);
+    return i < FormatTable.size() ? FormatTable[i] : detail::ShapeLayout(format);
 }
 
 // Each row's bias, precision and largest value.
