@@ -54,7 +54,8 @@ inline bool TowardZero(TRounding rounding, bool negative) {
 TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding);
 
 // The common case of rounding to a format, inline: a significand with its
-// top bit set, a format of fewer than 64 bits whose integer bit is hidden,
+// top bit set, a format of at most 64 bits and fewer than 64 bits of
+// precision whose integer bit is hidden,
 // and a normal result below the top binade. Sets the pattern's word, or
 // returns false where RoundAnyToFormat must decide.
 // inexact tells whether the result differs from the value (the only flag
@@ -63,7 +64,7 @@ inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRoun
                         std::uint64_t& word, bool& inexact) {
     const int p = layout.precision();
     const std::int64_t biased = value.exponent + 63 + layout.bias();
-    if (p >= 64 || layout.explicitIntegerBit || !layout.hasSign() ||
+    if (p >= 64 || layout.bits > 64 || layout.explicitIntegerBit || !layout.hasSign() ||
         (value.significand >> 63) == 0 || biased < 1)
         return false;
     std::uint64_t kept = value.significand >> (64 - p);

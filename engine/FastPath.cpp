@@ -356,7 +356,9 @@ struct Product {
 // Step 2': the long product, of D = leading * 10^t + trailing and the rest.
 [[gnu::noinline]] Product LongProduct(const TScan& decimal, int q) {
     const TUint128 digits = LongDigits(decimal);
-    assert(digits.high != 0);  // D >= 10^19 > 2^64
+    // D >= 10^19 > 2^63: at least 64 bits, so W below has its top bit set
+    // (when D < 2^64, digits.high is 0 and z is 64).
+    assert(digits.high != 0 || (digits.low >> 63) != 0);
     const int z = std::countl_zero(digits.high);
     assert(!decimal.inexact || z <= 5);  // D >= 10^37 > 2^122
     const TUint128 w = ShiftLeft(digits, z);

@@ -438,6 +438,14 @@ FLAG_ROWS = [
 ]
 
 
+def check_wide_shapes_keep_their_sign():
+    """A shape wider than 64 bits with fewer than 64 bits of precision keeps
+    its sign bit at the top (the quick rounding builds one 64-bit word)."""
+    status, out, _ = run(["--format", "e10m60fn", "--fields", "hex", "--", "-2.5", "2.5"])
+    check(status == 0 and out == "0x600400000000000000\n0x200400000000000000\n",
+          "e10m60fn's -2.5 and 2.5: %r" % out)
+
+
 def check_flags():
     for args, text, (extended, format_, direct) in FLAG_ROWS:
         status, out, _ = run(["--fields", "flags"] + args)
@@ -914,6 +922,7 @@ check_text_output()
 check_blank_lines_and_tabs()
 check_fields()
 check_flags()
+check_wide_shapes_keep_their_sign()
 check_every_format_and_direction()
 check_decode_width()
 check_bad_pattern_formats()
