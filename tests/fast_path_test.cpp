@@ -914,11 +914,15 @@ TEST(FastPathLong, AgreesOnRandomLongTexts) {
         for (int k = 1; k < count; ++k)
             digits += static_cast<char>('0' + Pick(rng, 0, 9));
         const int point = Pick(rng, 0, count);
-        std::string text = (i % 2 == 0 ? "-" : "") +
-                           digits.substr(0, static_cast<std::size_t>(point)) + "." +
-                           digits.substr(static_cast<std::size_t>(point));
+        // Appended piece by piece: GCC 12's -Wrestrict misreads "-" + std::string
+        // at -O3.
+        std::string text = i % 2 == 0 ? "-" : "";
+        text += digits.substr(0, static_cast<std::size_t>(point));
+        text += '.';
+        text += digits.substr(static_cast<std::size_t>(point));
         const int exponent = Pick(rng, 0, 3) == 0 ? Pick(rng, -4950, 4930) : Pick(rng, -320, 300);
-        text += "e" + std::to_string(exponent);
+        text += 'e';
+        text += std::to_string(exponent);
         CheckLong(text, kRoundings[i % 4], tally);
     }
     std::printf("  random long texts: %d checked, %d left to the exact path\n", tally.texts,
