@@ -113,11 +113,11 @@ WPARAM ShortcutKey(const TControlSpec& row) {
     return static_cast<WPARAM>(shortcut.back());
 }
 
-HFONT CreateDesignedFont(const form::TFontSpec& spec, UINT dpi) {
+HFONT CreateDesignedFont(const form::TFontSpec& font, UINT dpi) {
     // A negative height asks for the character height: cell less leading.
-    const std::wstring face = FromLatin1(spec.face);
-    return CreateFontW(-MulDiv(spec.height, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI), 0, 0,
-                       0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+    const std::wstring face = FromLatin1(font.face);
+    return CreateFontW(-MulDiv(font.height, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI), 0, 0,
+                       0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
