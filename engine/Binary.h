@@ -92,13 +92,17 @@ inline bool RoundToWord(const TBinary& value, const TFormatLayout& layout, TRoun
     return RoundToWord(value, layout, rounding, word, inexact);
 }
 
-// The value rounded to a format, the common case inline.
-inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
+// The value rounded to the format of a layout, the common case inline.
+inline TRounded RoundToFormat(const TBinary& value, const TFormatLayout& layout,
+                              TRounding rounding) {
     std::uint64_t word = 0;
     bool inexact = false;
-    if (RoundToWord(value, FormatLayout(format), rounding, word, inexact))
-        return {TPattern(format, word), false, inexact ? TFlags{flInexact} : 0};
-    return RoundAnyToFormat(value, format, rounding);
+    if (RoundToWord(value, layout, rounding, word, inexact))
+        return {TPattern(layout, word), false, inexact ? TFlags{flInexact} : 0};
+    return RoundAnyToFormat(value, layout.format, rounding);
+}
+inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
+    return RoundToFormat(value, FormatLayout(format), rounding);
 }
 
 // A finite extended value as a TBinary (exact: no sticky).

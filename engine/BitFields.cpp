@@ -8,8 +8,7 @@ namespace floatformats {
 namespace {
 
 // The fields of a bit string that the result takes over.
-TBitFields Split(std::string bin, TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
+TBitFields Split(std::string bin, const TFormatLayout& layout) {
     if (bin.size() != layout.bits) {
         throw std::invalid_argument("bit string does not match the format");
     }
@@ -28,7 +27,7 @@ TBitFields Split(std::string bin, TFloatFormat format) {
 }  // namespace
 
 TBitFields FieldsOf(const TPattern& pattern) {
-    return Split(pattern.bitString(), pattern.format());
+    return Split(pattern.bitString(), pattern.layout());
 }
 
 std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format) {
@@ -37,7 +36,7 @@ std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format) {
 }
 
 TBitFields SplitBitFields(std::string_view bin, TFloatFormat format) {
-    return Split(std::string(bin), format);
+    return Split(std::string(bin), FormatLayout(format));
 }
 
 }  // namespace floatformats

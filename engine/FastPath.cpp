@@ -109,25 +109,8 @@
 
 #include "Multiprecision.h"
 
-namespace floatformats::detail {
+namespace floatformats::detail::fast {
 namespace {
-
-#include "FastPathPowers.inc"
-
-static_assert(kMinPower10 == kFastMinExponent10 && kMaxPower10 == kFastMaxExponent10);
-static_assert(kNearMinPower10 <= kExactMinExponent10 && kNearMaxPower10 >= kExactMaxExponent10);
-
-// base^0 .. base^(N - 1).
-template <std::size_t N>
-constexpr std::array<std::uint64_t, N> Powers(std::uint64_t base) {
-    std::array<std::uint64_t, N> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
-        entry = power;
-        power *= base;
-    }
-    return powers;
-}
 
 // 5^m for 0 <= m <= 27 (5^27 < 2^63): the exact comparison's, and the far
 // table's steps.
@@ -135,57 +118,6 @@ constexpr auto kSmallFives = Powers<28>(5);
 static_assert(-kExactMinExponent10 < static_cast<std::int64_t>(kSmallFives.size()));
 static_assert(kFarStep <= static_cast<int>(kSmallFives.size()));
 static_assert(kSmallFives[27] < (std::uint64_t{1} << 63));
-
-// 10^q for 0 <= q <= 19, and the largest d for which d * 10^q fits 64 bits:
-// such values are integers that need no table product.
-constexpr auto kTens = Powers<20>(10);
-constexpr auto kLargestTimesTen = [] {
-    std::array<std::uint64_t, 20> largest{};
-    for (std::size_t q = 0; q < largest.size(); ++q)
-        largest[q] = ~std::uint64_t{0} / kTens[q];
-    return largest;
-}();
-
-// digits * 10^exponent10 exactly, when it is an integer below 2^64.
-inline std::optional<std::uint64_t> SmallInteger(std::uint64_t digits, std::int64_t exponent10) {
-    if (exponent10 < 0 || exponent10 >= static_cast<std::int64_t>(kTens.size()) ||
-        digits > kLargestTimesTen[static_cast<std::size_t>(exponent10)])
-        return std::nullopt;
-    return digits * kTens[static_cast<std::size_t>(exponent10)];
-}
-
-constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
-
-// floor(log2(5^q)) over the table's range (checked by its generator).
-constexpr int FloorLog2OfFive(int q) {
-    return static_cast<int>((q * kLog2Of5Fixed) >> kLog2Of5Shift);
-}
-
-// T of step 1 for 5^q outside the near rows: a far row times 5^r cut to 128
-// bits.
-[[gnu::noinline]] TUint128 FarRow(int q) {
-    const int offset = q - kMinPower10;
-    const std::uint64_t* row = kFarPowersOfFive[offset / kFarStep];
-    const std::uint64_t five = kSmallFives[static_cast<std::size_t>(offset % kFarStep)];
-    // row * 5^r in three words m2:m1:m0, at most 191 bits; m2 > 0 unless r = 0.
-    const TUint128 high = Multiply(row[0], five);
-    const TUint128 low = Multiply(row[1], five);
-    const std::uint64_t m1 = high.low + low.high;
-    const std::uint64_t m2 = high.high + (m1 < low.high ? 1 : 0);
-    if (m2 == 0)
-        return {row[0], row[1]};
-    const int z = std::countl_zero(m2);
-    // The first 128 bits: (m2:m1:m0 << z) >> 64.
-    return {(m2 << z) | (m1 >> 1 >> (63 - z)), (m1 << z) | (low.low >> 1 >> (63 - z))};
-}
-
-// T of step 1 for 5^q.
-[[gnu::always_inline]] inline TUint128 TableRow(int q) {
-    if (q < kNearMinPower10 || q > kNearMaxPower10) [[unlikely]]
-        return FarRow(q);
-    const std::uint64_t* row = kNearPowersOfFive[q - kNearMinPower10];
-    return {row[0], row[1]};
-}
 
 // Where v lies against the boundary c * 2^y, for v = digits * 10^q with
 // -27 <= q < 0: -1 below, 0 on it, 1 above. cFives = c * 5^-q < 2^128.
@@ -250,8 +182,8 @@ std::optional<int> CompareDigits(const TScan& decimal, const TUint128& c, std::i
 // midpoint (sig + 1/2) * 2^x when `midpoint`, else the next value
 // (sig + 1) * 2^x. -1 below, 0 on it, 1 above; nothing for a short decimal
 // outside -27 <= q < 0.
-[[gnu::noinline]] std::optional<int> SideOfBoundary(const TScan& decimal, std::uint64_t sig,
-                                                    std::int64_t x, bool midpoint) {
+std::optional<int> SideOfBoundary(const TScan& decimal, std::uint64_t sig, std::int64_t x,
+                                  bool midpoint) {
     // c = 2 sig + 1 at 2^(x - 1), or sig + 1 at 2^x.
     const TUint128 c =
         midpoint ? TUint128{sig >> 63, (sig << 1) | 1} : TUint128{0, sig} + TUint128{0, 1};
@@ -267,9 +199,33 @@ std::optional<int> CompareDigits(const TScan& decimal, const TUint128& c, std::i
     return CompareExactly(decimal.leading, static_cast<int>(q), y, cFives);
 }
 
+}  // namespace
+
+// T of step 1 for 5^q outside the near rows: a far row times 5^r cut to 128
+// bits.
+TUint128 FarRow(int q) {
+    const int offset = q - kMinPower10;
+    const std::uint64_t* row = kFarPowersOfFive[offset / kFarStep];
+    const std::uint64_t five = kSmallFives[static_cast<std::size_t>(offset % kFarStep)];
+    // row * 5^r in three words m2:m1:m0, at most 191 bits; m2 > 0 unless r = 0.
+    const TUint128 high = Multiply(row[0], five);
+    const TUint128 low = Multiply(row[1], five);
+    const std::uint64_t m1 = high.low + low.high;
+    const std::uint64_t m2 = high.high + (m1 < low.high ? 1 : 0);
+    if (m2 == 0)
+        return {row[0], row[1]};
+    const int z = std::countl_zero(m2);
+    // The first 128 bits: (m2:m1:m0 << z) >> 64.
+    return {(m2 << z) | (m1 >> 1 >> (63 - z)), (m1 << z) | (low.low >> 1 >> (63 - z))};
+}
+
 // The ulps to add to sig when the truncated product could not decide: the
 // decimal compared exactly with the midpoint (to nearest) or the next value
 // (directed) after sig * 2^x.
+std::optional<int> SideOfNextValue(const TScan& decimal, std::uint64_t sig, std::int64_t x) {
+    return SideOfBoundary(decimal, sig, x, false);
+}
+
 std::optional<unsigned> ResolveExactly(const TScan& decimal, std::uint64_t sig, std::int64_t x,
                                        TRounding rounding, bool away) {
     const std::optional<int> compared = SideOfBoundary(decimal, sig, x, rounding == rdNearest);
@@ -285,76 +241,8 @@ std::optional<unsigned> ResolveExactly(const TScan& decimal, std::uint64_t sig, 
     return away ? 2u : 1u;  // v lies just past the next value
 }
 
-// Step 3: how many ulps the truncated significand goes up (0 or 1), from its
-// fraction F and the error bound E of (2); ambiguous when F and F + E lie on
-// two sides of the rounding boundary. Combined without branches where the
-// decisions depend on the digits, which makes them unpredictable.
-struct Decision {
-    unsigned increments;
-    bool ambiguous;
-};
-
-Decision Decide(const TUint128& fraction, const TUint128& error, std::uint64_t sig, bool exact,
-                bool away, TRounding rounding) {
-    const bool atLeastHalf = (fraction.high & kTopBit) != 0;
-    const bool isHalf = (fraction.high == kTopBit) & (fraction.low == 0);
-    const bool anyFraction = (fraction.high | fraction.low) != 0;
-    // F + E, and whether it passes H and 2^128.
-    const TUint128 reach = fraction + error;
-    const bool reachCarried = reach < fraction;
-    const bool reachPastHalf =
-        reachCarried | (reach.high > kTopBit) | ((reach.high == kTopBit) & (reach.low != 0));
-    const bool reachPastOne = reachCarried & ((reach.high | reach.low) != 0);
-
-    Decision decision{0, false};
-    if (rounding == rdNearest) {
-        decision.increments =
-            exact ? (atLeastHalf & !isHalf) | (isHalf & ((sig & 1) != 0)) : atLeastHalf;
-        decision.ambiguous = !exact & !atLeastHalf & reachPastHalf;
-    } else {
-        decision.increments = away & (!exact | anyFraction);
-        decision.ambiguous = !exact & reachPastOne;
-    }
-    return decision;
-}
-
-// The truncated product of (1) and (2): v ~ sig * 2^x, with the fraction F
-// of an ulp below sig and the bound E on its error.
-struct Product {
-    std::uint64_t sig;
-    TUint128 fraction;
-    TUint128 error;
-    std::int64_t x;
-    bool exact;  // F* = F
-};
-
-// Step 2: the short product.
-[[gnu::always_inline]] inline Product ShortProduct(std::uint64_t digits, int q) {
-    const int z = std::countl_zero(digits);
-    const std::uint64_t w = digits << z;
-    const TUint128 t = TableRow(q);
-
-    // P = w * T in three words p2:p1:p0.
-    const TUint128 high = Multiply(w, t.high);
-    const TUint128 low = Multiply(w, t.low);
-    const std::uint64_t p0 = low.low;
-    const std::uint64_t p1 = low.high + high.low;
-    const std::uint64_t p2 = high.high + (p1 < low.high ? 1 : 0);
-
-    // sig, the fraction F and the error bound E = 4w * 2^(128 - s) of (2),
-    // shifted by one bit when P has 191 bits (without a branch: which one it
-    // is varies at random).
-    const int narrow = static_cast<int>(1 - (p2 >> 63));  // s = 128 - narrow
-    static_assert(kRowErrorLog2 == 2);
-    return {(p2 << narrow) | (p1 >> 63 >> (1 - narrow)),
-            {(p1 << narrow) | (p0 >> 63 >> (1 - narrow)), p0 << narrow},
-            {w >> 61 >> (1 - narrow), w << 2 << narrow},
-            (128 - narrow) + (FloorLog2OfFive(q) - 127) + q - z,
-            q >= 0 && q <= kExactMaxExponent10};
-}
-
 // Step 2': the long product, of D = leading * 10^t + trailing and the rest.
-[[gnu::noinline]] Product LongProduct(const TScan& decimal, int q) {
+Product LongProduct(const TScan& decimal, int q) {
     const TUint128 digits = LongDigits(decimal);
     // D >= 10^19 > 2^63: at least 64 bits, so W below has its top bit set
     // (when D < 2^64, digits.high is 0 and z is 64).
@@ -386,165 +274,13 @@ struct Product {
             q >= 0 && q <= kExactMaxExponent10 && !decimal.inexact && p0 == 0};
 }
 
-// The rounding to the extended format (the x87 way's first step).
-[[gnu::always_inline]] inline std::optional<TExtended> RoundToExtended(const TScan& decimal,
-                                                                       TRounding rounding) {
-    assert(decimal.leading < kTens[19]);
-    assert(decimal.trailingCount <= 19 && decimal.trailing < kTens[19]);
-    TExtended result;
-    result.negative = decimal.negative;
-    if (decimal.leading == 0)
-        return result;
-    const bool isShort = decimal.isShort();
-    if (isShort) {
-        if (const std::optional<std::uint64_t> integer =
-                SmallInteger(decimal.leading, decimal.exponent10)) {
-            const int z = std::countl_zero(*integer);  // exact in every direction
-            result.exponent =
-                static_cast<std::uint16_t>(TExtended::kFractionBits - z + TExtended::kBias);
-            result.significand = *integer << z;
-            return result;
-        }
-    }
-    if (decimal.exponent10 < kMinPower10 || decimal.exponent10 > kMaxPower10)
-        return std::nullopt;
-    const int q = static_cast<int>(decimal.exponent10);
-    const Product product = isShort ? ShortProduct(decimal.leading, q) : LongProduct(decimal, q);
-    std::uint64_t sig = product.sig;
-    std::int64_t x = product.x;
-    if (x + TExtended::kFractionBits + TExtended::kBias < 1)
-        return std::nullopt;  // subnormal, or it might be
-    if (x + TExtended::kFractionBits + TExtended::kBias == TExtended::kMaxExponent &&
-        sig == ~std::uint64_t{0})
-        return std::nullopt;  // at or past the largest finite value
+}  // namespace floatformats::detail::fast
 
-    // Only the rare ambiguity branches (see Decide).
-    const bool away = AwayFromZero(rounding, decimal.negative);
-    const Decision decision =
-        Decide(product.fraction, product.error, sig, product.exact, away, rounding);
-    unsigned increments = decision.increments;
-    if (decision.ambiguous) {
-        const std::optional<unsigned> resolved = ResolveExactly(decimal, sig, x, rounding, away);
-        if (!resolved)
-            return std::nullopt;
-        for (increments = *resolved; increments > 1; --increments) {
-            if (++sig == 0) {
-                sig = kTopBit;
-                ++x;
-            }
-        }
-    }
-
-    // One ulp at most is left; a loop here would mispredict on every other
-    // text.
-    sig += increments;
-    if (sig < increments) {  // carried out of 64 bits: a power of two
-        sig = kTopBit;
-        ++x;
-    }
-    const std::int64_t biased = x + TExtended::kFractionBits + TExtended::kBias;
-    if (biased > TExtended::kMaxExponent)
-        return std::nullopt;
-    result.exponent = static_cast<std::uint16_t>(biased);
-    result.significand = sig;
-    return result;
-}
-
-// v truncated to 64 bits, with a sticky rest, to be rounded to `precision`
-// bits (< 64): the directed decision of Decide toward zero, which is
-// ambiguous only when F + E passes 2^128. When F* > F >= 0, a value that is
-// not ambiguous always has a rest.
-[[gnu::always_inline]] inline std::optional<TBinary> Truncate(const TScan& decimal, int precision) {
-    assert(decimal.leading < kTens[19]);
-    assert(decimal.trailingCount <= 19 && decimal.trailing < kTens[19]);
-    assert(precision > 0 && precision < 64);
-    if (decimal.leading == 0)
-        return TBinary{decimal.negative, 0, 0, false};
-    const bool isShort = decimal.isShort();
-    if (isShort) {
-        if (const std::optional<std::uint64_t> integer =
-                SmallInteger(decimal.leading, decimal.exponent10)) {
-            const int z = std::countl_zero(*integer);
-            return TBinary{decimal.negative, *integer << z, -z, false};
-        }
-    }
-    if (decimal.exponent10 < kMinPower10 || decimal.exponent10 > kMaxPower10)
-        return std::nullopt;
-    const int q = static_cast<int>(decimal.exponent10);
-    const Product product = isShort ? ShortProduct(decimal.leading, q) : LongProduct(decimal, q);
-    TBinary result{decimal.negative, product.sig, product.x,
-                   !product.exact || (product.fraction.high | product.fraction.low) != 0};
-    // F + E can pass 2^128 only when F's top word is within E's of all ones
-    // (E < 2^72); Decide tells exactly.
-    const bool nearCarry = product.fraction.high >= ~std::uint64_t{0} - product.error.high - 1;
-    if (!product.exact && nearCarry &&
-        Decide(product.fraction, product.error, product.sig, false, false, rdTowardZero)
-            .ambiguous) {
-        // v lies within E of the next value (sig + 1) * 2^x, on either side.
-        // Unless that is a value or a midpoint of the narrower format (its
-        // last 63 - precision bits zero), no rounding boundary of the format
-        // lies between the two truncations, and sig with a rest rounds as
-        // either does: a long text just below a double, as printed from one
-        // (1.00000000000000011102230246251565404236316680908203124, about
-        // 1 + 2^-53, lies that close to a 64-bit value).
-        const std::uint64_t boundaryBits = (std::uint64_t{1} << (63 - precision)) - 1;
-        if (((product.sig + 1) & boundaryBits) != 0)
-            return result;
-        const std::optional<int> side = SideOfBoundary(decimal, product.sig, product.x, false);
-        if (!side)
-            return std::nullopt;
-        result.sticky = *side != 0;
-        if (*side >= 0 && ++result.significand == 0) {  // v reaches the next value
-            result.significand = kTopBit;
-            ++result.exponent;
-        }
-    }
-    return result;
-}
-
-[[gnu::always_inline]] inline std::optional<TBinary> ByPath(TPath path, const TScan& decimal,
-                                                            TRounding rounding, int precision) {
-    if (path == paDirect)
-        return Truncate(decimal, precision);
-    const std::optional<TExtended> extended = RoundToExtended(decimal, rounding);
-    if (!extended)
-        return std::nullopt;
-    return BinaryOf(*extended);
-}
-
-}  // namespace
-
-std::optional<TExtended> FastExtended(const TScan& decimal, TRounding rounding) {
-    return RoundToExtended(decimal, rounding);
-}
-
-std::optional<TBinary> FastTruncated(const TScan& decimal, int precision) {
-    return Truncate(decimal, precision);
-}
-
-std::optional<TBinary> FastBinary(TPath path, const TScan& decimal, TRounding rounding,
-                                  int precision) {
-    return ByPath(path, decimal, rounding, precision);
-}
-
-template <TFloatFormat kFormat>
-bool FastWord(TPath path, const TScan& decimal, TRounding rounding, std::uint64_t& word) {
-    constexpr TFormatLayout layout = FormatLayout(kFormat);
-    static_assert(layout.precision() < TExtended::kPrecision && !layout.explicitIntegerBit);
-    if (decimal.leading == 0) {
-        word = static_cast<std::uint64_t>(decimal.negative) << (layout.bits - 1);
-        return true;
-    }
-    const std::optional<TBinary> value = ByPath(path, decimal, rounding, layout.precision());
-    return value && RoundToWord(*value, layout, rounding, word);
-}
-
-template bool FastWord<ffSingle>(TPath, const TScan&, TRounding, std::uint64_t&);
-template bool FastWord<ffDouble>(TPath, const TScan&, TRounding, std::uint64_t&);
+namespace floatformats::detail {
 
 TPowerOfFive PowerOfFive(std::int64_t q) {
-    assert(q >= kMinPower10 && q <= kMaxPower10);
-    return {TableRow(static_cast<int>(q)), FloorLog2OfFive(static_cast<int>(q))};
+    assert(q >= fast::kMinPower10 && q <= fast::kMaxPower10);
+    return {fast::TableRow(static_cast<int>(q)), fast::FloorLog2OfFive(static_cast<int>(q))};
 }
 
 }  // namespace floatformats::detail

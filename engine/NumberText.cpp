@@ -354,9 +354,16 @@ std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding,
 // be 5; when q > 0, D * 10^q has the odd part odd(D) * 5^q, which for an odd
 // D is at least 5 * 10^19, beyond 64 bits. Other long texts, and those with
 // digits past the 38th, go to the exact path.
-std::optional<bool> FirstRoundingInexact(const TScan& scan) {
+std::optional<bool> LongFirstRoundingInexact(const TScan& scan);
+
+[[gnu::always_inline]] inline std::optional<bool> FirstRoundingInexact(const TScan& scan) {
     if (scan.isShort())
         return !detail::ShortDecimalIsExact(scan.leading, scan.exponent10);
+    return LongFirstRoundingInexact(scan);
+}
+
+// FirstRoundingInexact's long decimals, out of line.
+std::optional<bool> LongFirstRoundingInexact(const TScan& scan) {
     if (scan.inexact || scan.trailing == 0)
         return std::nullopt;
     std::uint64_t trailing = scan.trailing;
@@ -623,6 +630,22 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
     return c;
 }
 
+// The quick rounding of a decimal by the path, for a format of `precision`
+// (fewer than 64) bits: truncated with a sticky rest to be rounded once, or
+// rounded to the extended format to be narrowed the x87 way. Either rounds to
+// the format as the value does; nothing where the exact path must decide.
+[[gnu::always_inline]] inline std::optional<detail::TBinary> QuickBinary(TPath path,
+                                                                         const TScan& decimal,
+                                                                         TRounding rounding,
+                                                                         int precision) {
+    if (path == paDirect)
+        return detail::FastTruncated(decimal, precision);
+    const std::optional<TExtended> extended = detail::FastExtended(decimal, rounding);
+    if (!extended)
+        return std::nullopt;
+    return detail::BinaryOf(*extended);
+}
+
 // A plain decimal (see ScanPlainDecimal) by the quick roundings alone:
 // nothing when the text is not one, or when they leave it to the exact path.
 [[gnu::always_inline]] inline std::optional<TFromCharsResult> QuickFromChars(
@@ -632,11 +655,12 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
         return std::nullopt;
     const TScan& plain = *scanned;
     // Rounding once, the truncation serves formats of fewer than 64 bits.
-    const int precision = FormatLayout(format).precision();  // a table search: once
+    const TFormatLayout& layout = FormatLayout(format);  // a table search: once
+    const int precision = layout.precision();
     if (options.path == paDirect && precision >= TExtended::kPrecision)
         return std::nullopt;
     const std::optional<TBinary> value =
-        detail::FastBinary(options.path, plain, options.rounding, precision);
+        QuickBinary(options.path, plain, options.rounding, precision);
     if (!value)
         return std::nullopt;
     // The x87 way's first rounding is exact or not as the decimal fits 64
@@ -648,7 +672,7 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
             return std::nullopt;
         flags = *inexact ? TFlags{flInexact} : 0;
     }
-    const TRounded rounded = detail::RoundToFormat(*value, format, options.rounding);
+    const TRounded rounded = detail::RoundToFormat(*value, layout, options.rounding);
     TFromCharsResult result{first + plain.end, std::errc(), fkNone, rounded.pattern,
                             flags | rounded.flags};
     if (rounded.overflow) {
@@ -785,8 +809,14 @@ template <TFloatFormat kFormat, typename T>
                 detail::NearestByOneOperation(plain.negative, plain.leading, plain.exponent10,
                                               value))
                 return {first + plain.end, std::errc(), fkNone};
-            std::uint64_t word = 0;
-            if (detail::FastWord<kFormat>(options.path, plain, options.rounding, word)) {
+            // The quick rounding, then the common case of RoundToFormat.
+            constexpr TFormatLayout layout = FormatLayout(kFormat);
+            static_assert(layout.precision() < TExtended::kPrecision);
+            std::uint64_t word = static_cast<std::uint64_t>(plain.negative) << (layout.bits - 1);
+            std::optional<detail::TBinary> quick;
+            if (plain.leading == 0 ||
+                ((quick = QuickBinary(options.path, plain, options.rounding, layout.precision())) &&
+                 detail::RoundToWord(*quick, layout, options.rounding, word))) {
                 const auto bits =
                     static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
                         word);

@@ -51,11 +51,15 @@ enum TValueClass {
 class TPattern {
 public:
     // A zero of the format.
-    constexpr explicit TPattern(TFloatFormat format = ffSingle) : format_(format) {}
+    constexpr explicit TPattern(TFloatFormat format = ffSingle)
+        : format_(format), layout_(&FormatLayout(format)) {}
     // The pattern's low and high 64 bits; bits beyond the width are dropped.
     TPattern(TFloatFormat format, std::uint64_t low, std::uint64_t high = 0)
-        : format_(format), low_(low), high_(high) {
-        const std::size_t width = layout().bits;
+        : TPattern(FormatLayout(format), low, high) {}
+    // The same for the format of a layout, which saves finding it again.
+    TPattern(const TFormatLayout& layout, std::uint64_t low, std::uint64_t high = 0)
+        : format_(layout.format), layout_(&layout), low_(low), high_(high) {
+        const std::size_t width = layout.bits;
         if (width <= 64) {
             high_ = 0;
             if (width < 64)
@@ -70,7 +74,7 @@ public:
     static TPattern FromBytes(TFloatFormat format, const TStoredBytes& bytes);
 
     TFloatFormat format() const { return format_; }
-    const TFormatLayout& layout() const { return FormatLayout(format_); }
+    const TFormatLayout& layout() const { return *layout_; }
     std::uint64_t low() const { return low_; }
     std::uint64_t high() const { return high_; }
 
@@ -100,6 +104,7 @@ public:
 
 private:
     TFloatFormat format_;
+    const TFormatLayout* layout_;  // FormatLayout(format_), kept: finding it takes a search
     std::uint64_t low_ = 0;
     std::uint64_t high_ = 0;
 };
