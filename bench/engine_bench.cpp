@@ -185,9 +185,10 @@ std::optional<detail::TScan> ReadDecimal(const std::string& text) {
 
 std::optional<TExtended> FastText(const std::string& text, TRounding rounding = rdNearest) {
     const std::optional<detail::TScan> d = ReadDecimal(text);
-    if (!d)
+    TExtended result;
+    if (!d || !detail::FastExtended(*d, rounding, result))
         return std::nullopt;
-    return detail::FastExtended(*d, rounding);
+    return result;
 }
 
 // Each value of canada printed exactly, with 20 to 40 significant digits in
@@ -243,8 +244,11 @@ void FastExtendedParsedRun(benchmark::State& state, const std::vector<std::strin
             decimals.push_back(*d);
     }
     for (auto _ : state) {
-        for (const detail::TScan& d : decimals)
-            benchmark::DoNotOptimize(detail::FastExtended(d, rdNearest));
+        for (const detail::TScan& d : decimals) {
+            TExtended result;
+            benchmark::DoNotOptimize(detail::FastExtended(d, rdNearest, result));
+            benchmark::DoNotOptimize(result);
+        }
     }
     Texts(state, *texts);
 }

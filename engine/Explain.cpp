@@ -27,11 +27,6 @@ constexpr std::size_t kMaxSignificantDigits = 60;
 constexpr std::size_t kLeadingDigits = 40;
 constexpr std::size_t kTrailingDigits = 4;
 
-void SetWide(mpz_ptr n, std::uint64_t high, std::uint64_t low) {
-    const std::uint64_t words[2] = {low, high};
-    mpz_import(n, 2, -1, sizeof words[0], 0, 0, words);
-}
-
 std::string ToDecimal(mpz_srcptr value) {
     std::string digits(mpz_sizeinbase(value, 10) + 2, '\0');
     mpz_get_str(digits.data(), 10, value);
@@ -58,7 +53,7 @@ std::string Positional(mpz_srcptr n, std::size_t places) {
 // The magnitude of a finite pattern as an integer n and a count of decimal
 // places: |value| = n * 10^-places.
 std::size_t ScaleToDecimal(mpz_ptr n, const TUnpacked& value) {
-    SetWide(n, value.high, value.low);
+    detail::SetUint128(n, {value.high, value.low});
     if (value.exponent >= 0) {
         mpz_mul_2exp(n, n, static_cast<mp_bitcnt_t>(value.exponent));
         return 0;

@@ -151,9 +151,7 @@ std::optional<int> CompareDigits(const TScan& decimal, const TUint128& c, std::i
     MpzValue n, b;
     std::int64_t e = 0;
     if (!decimal.inexact) {
-        const TUint128 digits = LongDigits(decimal);
-        mpz_import(n.get(), 2, -1, sizeof(std::uint64_t), 0, 0,
-                   std::array<std::uint64_t, 2>{digits.low, digits.high}.data());
+        SetUint128(n.get(), LongDigits(decimal));
         e = decimal.exponent10;
     } else {
         if (decimal.intDigits.size() + decimal.fracDigits.size() > kExactDigits)
@@ -163,8 +161,7 @@ std::optional<int> CompareDigits(const TScan& decimal, const TUint128& c, std::i
         mpz_set_str(n.get(), digits.c_str(), 10);
         e = decimal.scale;
     }
-    mpz_import(b.get(), 2, -1, sizeof(std::uint64_t), 0, 0,
-               std::array<std::uint64_t, 2>{c.low, c.high}.data());
+    SetUint128(b.get(), c);
     // N * 5^e * 2^(e - y) <=> c, the negative powers moved to the other side.
     MpzValue five;
     mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(e < 0 ? -e : e));
@@ -222,11 +219,11 @@ TUint128 FarRow(int q) {
 // The ulps to add to sig when the truncated product could not decide: the
 // decimal compared exactly with the midpoint (to nearest) or the next value
 // (directed) after sig * 2^x.
-std::optional<int> SideOfNextValue(const TScan& decimal, std::uint64_t sig, std::int64_t x) {
+std::optional<int> SideOfNextValue(TScan decimal, std::uint64_t sig, std::int64_t x) {
     return SideOfBoundary(decimal, sig, x, false);
 }
 
-std::optional<unsigned> ResolveExactly(const TScan& decimal, std::uint64_t sig, std::int64_t x,
+std::optional<unsigned> ResolveExactly(TScan decimal, std::uint64_t sig, std::int64_t x,
                                        TRounding rounding, bool away) {
     const std::optional<int> compared = SideOfBoundary(decimal, sig, x, rounding == rdNearest);
     if (!compared)
@@ -242,7 +239,7 @@ std::optional<unsigned> ResolveExactly(const TScan& decimal, std::uint64_t sig, 
 }
 
 // Step 2': the long product, of D = leading * 10^t + trailing and the rest.
-Product LongProduct(const TScan& decimal, int q) {
+Product LongProduct(TScan decimal, int q) {
     const TUint128 digits = LongDigits(decimal);
     // D >= 10^19 > 2^63: at least 64 bits, so W below has its top bit set
     // (when D < 2^64, digits.high is 0 and z is 64).

@@ -114,7 +114,9 @@ TPowerOfFive PowerOfFive(std::int64_t q);
 // The quick roundings, inline: in a quick lane they are a few dozen
 // instructions, and a call with its result in memory would add a third.
 // The rare parts are out of line in FastPath.cpp, beside the method and its
-// proof, whose steps the comments below name.
+// proof, whose steps the comments below name. They take the scan by value:
+// a scan that is never passed by address stays in registers in the lane
+// that made it, which measured a tenth faster.
 namespace fast {
 
 #include "FastPathPowers.inc"
@@ -145,11 +147,12 @@ constexpr auto kLargestTimesTen = [] {
 }();
 
 // digits * 10^exponent10 exactly, when it is an integer below 2^64.
-inline std::optional<std::uint64_t> SmallInteger(std::uint64_t digits, std::int64_t exponent10) {
+inline bool SmallInteger(std::uint64_t digits, std::int64_t exponent10, std::uint64_t& integer) {
     if (exponent10 < 0 || exponent10 >= static_cast<std::int64_t>(kTens.size()) ||
         digits > kLargestTimesTen[static_cast<std::size_t>(exponent10)])
-        return std::nullopt;
-    return digits * kTens[static_cast<std::size_t>(exponent10)];
+        return false;
+    integer = digits * kTens[static_cast<std::size_t>(exponent10)];
+    return true;
 }
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
@@ -240,50 +243,29 @@ struct Product {
 }
 
 // Step 2': the long product, of D = leading * 10^t + trailing and the rest.
-Product LongProduct(const TScan& decimal, int q);
+Product LongProduct(TScan decimal, int q);
 
 // Step 4: the ulps to add to sig when the truncated product could not
 // decide, by comparing the decimal exactly with the midpoint (to nearest) or
 // the next value (directed) after sig * 2^x; nothing where the exact path
 // must decide.
-std::optional<unsigned> ResolveExactly(const TScan& decimal, std::uint64_t sig, std::int64_t x,
+std::optional<unsigned> ResolveExactly(TScan decimal, std::uint64_t sig, std::int64_t x,
                                        TRounding rounding, bool away);
 
 // Step 4 for the truncation: where the decimal lies against the next value
 // (sig + 1) * 2^x: -1 below, 0 on it, 1 above.
-std::optional<int> SideOfNextValue(const TScan& decimal, std::uint64_t sig, std::int64_t x);
+std::optional<int> SideOfNextValue(TScan decimal, std::uint64_t sig, std::int64_t x);
 
-// The rounding to the extended format (the x87 way's first step).
-[[gnu::always_inline]] inline std::optional<TExtended> RoundToExtended(const TScan& decimal,
-                                                                       TRounding rounding) {
-    assert(decimal.leading < kTens[19]);
-    assert(decimal.trailingCount <= 19 && decimal.trailing < kTens[19]);
-    TExtended result;
-    result.negative = decimal.negative;
-    if (decimal.leading == 0)
-        return result;
-    const bool isShort = decimal.isShort();
-    if (isShort) {
-        if (const std::optional<std::uint64_t> integer =
-                SmallInteger(decimal.leading, decimal.exponent10)) {
-            const int z = std::countl_zero(*integer);  // exact in every direction
-            result.exponent =
-                static_cast<std::uint16_t>(TExtended::kFractionBits - z + TExtended::kBias);
-            result.significand = *integer << z;
-            return result;
-        }
-    }
-    if (decimal.exponent10 < kMinPower10 || decimal.exponent10 > kMaxPower10)
-        return std::nullopt;
-    const int q = static_cast<int>(decimal.exponent10);
-    const Product product = isShort ? ShortProduct(decimal.leading, q) : LongProduct(decimal, q);
+// Steps 3 and 4 for the extended format, from the product of step 2.
+[[gnu::always_inline]] inline bool RoundProduct(const TScan& decimal, const Product& product,
+                                                TRounding rounding, TExtended& result) {
     std::uint64_t sig = product.sig;
     std::int64_t x = product.x;
     if (x + TExtended::kFractionBits + TExtended::kBias < 1)
-        return std::nullopt;  // subnormal, or it might be
+        return false;  // subnormal, or it might be
     if (x + TExtended::kFractionBits + TExtended::kBias == TExtended::kMaxExponent &&
         sig == ~std::uint64_t{0})
-        return std::nullopt;  // at or past the largest finite value
+        return false;  // at or past the largest finite value
 
     // Only the rare ambiguity branches (see Decide).
     const bool away = AwayFromZero(rounding, decimal.negative);
@@ -293,7 +275,7 @@ std::optional<int> SideOfNextValue(const TScan& decimal, std::uint64_t sig, std:
     if (decision.ambiguous) {
         const std::optional<unsigned> resolved = ResolveExactly(decimal, sig, x, rounding, away);
         if (!resolved)
-            return std::nullopt;
+            return false;
         for (increments = *resolved; increments > 1; --increments) {
             if (++sig == 0) {
                 sig = kTopBit;
@@ -311,36 +293,46 @@ std::optional<int> SideOfNextValue(const TScan& decimal, std::uint64_t sig, std:
     }
     const std::int64_t biased = x + TExtended::kFractionBits + TExtended::kBias;
     if (biased > TExtended::kMaxExponent)
-        return std::nullopt;
+        return false;
     result.exponent = static_cast<std::uint16_t>(biased);
     result.significand = sig;
-    return result;
+    return true;
 }
 
-// v truncated to 64 bits, with a sticky rest, to be rounded to `precision`
-// bits (< 64): the directed decision of Decide toward zero, which is
-// ambiguous only when F + E passes 2^128. When F* > F >= 0, a value that is
-// not ambiguous always has a rest.
-[[gnu::always_inline]] inline std::optional<TBinary> Truncate(const TScan& decimal, int precision) {
+// The rounding to the extended format (the x87 way's first step).
+[[gnu::always_inline]] inline bool RoundToExtended(const TScan& decimal, TRounding rounding,
+                                                   TExtended& result) {
     assert(decimal.leading < kTens[19]);
     assert(decimal.trailingCount <= 19 && decimal.trailing < kTens[19]);
-    assert(precision > 0 && precision < 64);
+    result = TExtended{};
+    result.negative = decimal.negative;
     if (decimal.leading == 0)
-        return TBinary{decimal.negative, 0, 0, false};
+        return true;
     const bool isShort = decimal.isShort();
     if (isShort) {
-        if (const std::optional<std::uint64_t> integer =
-                SmallInteger(decimal.leading, decimal.exponent10)) {
-            const int z = std::countl_zero(*integer);
-            return TBinary{decimal.negative, *integer << z, -z, false};
+        if (std::uint64_t integer = 0; SmallInteger(decimal.leading, decimal.exponent10, integer)) {
+            const int z = std::countl_zero(integer);  // exact in every direction
+            result.exponent =
+                static_cast<std::uint16_t>(TExtended::kFractionBits - z + TExtended::kBias);
+            result.significand = integer << z;
+            return true;
         }
     }
     if (decimal.exponent10 < kMinPower10 || decimal.exponent10 > kMaxPower10)
-        return std::nullopt;
+        return false;
     const int q = static_cast<int>(decimal.exponent10);
-    const Product product = isShort ? ShortProduct(decimal.leading, q) : LongProduct(decimal, q);
-    TBinary result{decimal.negative, product.sig, product.x,
-                   !product.exact || (product.fraction.high | product.fraction.low) != 0};
+    // Each product with its own copy of the rest, so that the short one stays
+    // in registers.
+    if (isShort)
+        return RoundProduct(decimal, ShortProduct(decimal.leading, q), rounding, result);
+    return RoundProduct(decimal, LongProduct(decimal, q), rounding, result);
+}
+
+// The truncation, from the product of step 2 (see Truncate).
+[[gnu::always_inline]] inline bool TruncateProduct(const TScan& decimal, const Product& product,
+                                                   int precision, TBinary& result) {
+    result = TBinary{decimal.negative, product.sig, product.x,
+                     !product.exact || (product.fraction.high | product.fraction.low) != 0};
     // F + E can pass 2^128 only when F's top word is within E's of all ones
     // (E < 2^72); Decide tells exactly.
     const bool nearCarry = product.fraction.high >= ~std::uint64_t{0} - product.error.high - 1;
@@ -356,17 +348,45 @@ std::optional<int> SideOfNextValue(const TScan& decimal, std::uint64_t sig, std:
         // 1 + 2^-53, lies that close to a 64-bit value).
         const std::uint64_t boundaryBits = (std::uint64_t{1} << (63 - precision)) - 1;
         if (((product.sig + 1) & boundaryBits) != 0)
-            return result;
+            return true;
         const std::optional<int> side = SideOfNextValue(decimal, product.sig, product.x);
         if (!side)
-            return std::nullopt;
+            return false;
         result.sticky = *side != 0;
         if (*side >= 0 && ++result.significand == 0) {  // v reaches the next value
             result.significand = kTopBit;
             ++result.exponent;
         }
     }
-    return result;
+    return true;
+}
+
+// v truncated to 64 bits, with a sticky rest, to be rounded to `precision`
+// bits (< 64): the directed decision of Decide toward zero, which is
+// ambiguous only when F + E passes 2^128. When F* > F >= 0, a value that is
+// not ambiguous always has a rest.
+[[gnu::always_inline]] inline bool Truncate(const TScan& decimal, int precision, TBinary& result) {
+    assert(decimal.leading < kTens[19]);
+    assert(decimal.trailingCount <= 19 && decimal.trailing < kTens[19]);
+    assert(precision > 0 && precision < 64);
+    if (decimal.leading == 0) {
+        result = TBinary{decimal.negative, 0, 0, false};
+        return true;
+    }
+    const bool isShort = decimal.isShort();
+    if (isShort) {
+        if (std::uint64_t integer = 0; SmallInteger(decimal.leading, decimal.exponent10, integer)) {
+            const int z = std::countl_zero(integer);
+            result = TBinary{decimal.negative, integer << z, -z, false};
+            return true;
+        }
+    }
+    if (decimal.exponent10 < kMinPower10 || decimal.exponent10 > kMaxPower10)
+        return false;
+    const int q = static_cast<int>(decimal.exponent10);
+    if (isShort)
+        return TruncateProduct(decimal, ShortProduct(decimal.leading, q), precision, result);
+    return TruncateProduct(decimal, LongProduct(decimal, q), precision, result);
 }
 
 }  // namespace fast
@@ -374,16 +394,18 @@ std::optional<int> SideOfNextValue(const TScan& decimal, std::uint64_t sig, std:
 // The decimal of a scan (see TScan: its sign, leading and trailing digits,
 // exponent10 and whether a nonzero rest follows), rounded to the extended
 // format in `rounding` (directed modes apply to the signed value), when that
-// can be decided quickly: the x87 way's first step. std::nullopt when the
-// caller must take the exact (MPFR) path: the result would be subnormal or
+// can be decided quickly: the x87 way's first step. False, and `result` left
+// undefined, when the caller must take the exact (MPFR) path: the result would be subnormal or
 // beyond the extended range (a value past the largest finite one gives
 // nothing in every direction), or a short decimal lies too close to a
 // rounding boundary for the table to tell (about one value in 2^60, and
 // never within kExact*Exponent10), or a long one's exact comparison would
 // take more than kExactDigits digits.
-[[gnu::always_inline]] inline std::optional<TExtended> FastExtended(const TScan& decimal,
-                                                                    TRounding rounding) {
-    return fast::RoundToExtended(decimal, rounding);
+// (A result through a reference, not a std::optional: in a quick lane the
+// optional is kept in memory and read back, which measured slower.)
+[[gnu::always_inline]] inline bool FastExtended(const TScan& decimal, TRounding rounding,
+                                                TExtended& result) {
+    return fast::RoundToExtended(decimal, rounding, result);
 }
 
 // The decimal of a scan truncated toward zero to a 64-bit significand with
@@ -393,11 +415,11 @@ std::optional<int> SideOfNextValue(const TScan& decimal, std::uint64_t sig, std:
 // (fewer than 64), subnormals and overflow included (the rest lies below
 // every such format's last place). Exactly the truncated value for a
 // precision of 63; for fewer, a value just below the next 64-bit one may come
-// as its truncation with a rest where that rounds the same. std::nullopt when
-// the exponent is outside the table, or as FastExtended.
-[[gnu::always_inline]] inline std::optional<TBinary> FastTruncated(const TScan& decimal,
-                                                                   int precision) {
-    return fast::Truncate(decimal, precision);
+// as its truncation with a rest where that rounds the same. False when the
+// exponent is outside the table, or as FastExtended.
+[[gnu::always_inline]] inline bool FastTruncated(const TScan& decimal, int precision,
+                                                 TBinary& result) {
+    return fast::Truncate(decimal, precision, result);
 }
 
 }  // namespace floatformats::detail

@@ -5,7 +5,17 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <cstdint>
+
+#include "Uint128.h"
+
 namespace floatformats::detail {
+
+// n = value.
+inline void SetUint128(mpz_ptr n, const TUint128& value) {
+    const std::uint64_t words[2] = {value.low, value.high};  // least significant first
+    mpz_import(n, 2, -1, sizeof words[0], 0, 0, words);
+}
 
 class MpfrValue {
 public:

@@ -81,12 +81,6 @@ TDecimal Reduce(const TScan& parsed, std::size_t limit) {
     return decimal;
 }
 
-// The extended value of a decimal text (see TScan) by the quick first
-// rounding; empty when the value needs MPFR.
-std::optional<TExtended> ConvertShort(const TScan& parsed, TRounding rounding) {
-    return detail::FastExtended(parsed, rounding);
-}
-
 bool AllZero(std::string_view digits) {
     return digits.find_first_not_of('0') == std::string_view::npos;
 }
@@ -392,9 +386,9 @@ bool QuickFlagsSuffice(const TBinary& value, bool inexact) {
 // raises; empty when the value is beyond the extended range.
 std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding, TFlags& flags) {
     if (scan.kind == TKind::Decimal) {
-        if (const std::optional<TExtended> fast = ConvertShort(scan, rounding)) {
+        if (TExtended fast; detail::FastExtended(scan, rounding, fast)) {
             const std::optional<bool> inexact = FirstRoundingInexact(scan);
-            if (inexact && QuickFlagsSuffice(detail::BinaryOf(*fast), *inexact)) {
+            if (inexact && QuickFlagsSuffice(detail::BinaryOf(fast), *inexact)) {
                 flags = *inexact ? TFlags{flInexact} : 0;
                 return fast;
             }
@@ -459,9 +453,9 @@ TRounded RoundStraight(const ExactValue& value, TFloatFormat format, TRounding r
 // the first rounding (quick for short texts), else the exact value.
 TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
     if (scan.kind == TKind::Decimal && FormatLayout(format).precision() < TExtended::kPrecision) {
-        if (const std::optional<TBinary> truncated =
-                detail::FastTruncated(scan, FormatLayout(format).precision()))
-            return detail::RoundToFormat(*truncated, format, rounding);
+        if (TBinary truncated;
+            detail::FastTruncated(scan, FormatLayout(format).precision(), truncated))
+            return detail::RoundToFormat(truncated, format, rounding);
     }
     if (format == ffExtended) {
         TFlags flags = 0;
@@ -634,45 +628,42 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
 // (fewer than 64) bits: truncated with a sticky rest to be rounded once, or
 // rounded to the extended format to be narrowed the x87 way. Either rounds to
 // the format as the value does; nothing where the exact path must decide.
-[[gnu::always_inline]] inline std::optional<detail::TBinary> QuickBinary(TPath path,
-                                                                         const TScan& decimal,
-                                                                         TRounding rounding,
-                                                                         int precision) {
+[[gnu::always_inline]] inline bool QuickBinary(TPath path, const TScan& decimal, TRounding rounding,
+                                               int precision, TBinary& value) {
     if (path == paDirect)
-        return detail::FastTruncated(decimal, precision);
-    const std::optional<TExtended> extended = detail::FastExtended(decimal, rounding);
-    if (!extended)
-        return std::nullopt;
-    return detail::BinaryOf(*extended);
+        return detail::FastTruncated(decimal, precision, value);
+    TExtended extended;
+    if (!detail::FastExtended(decimal, rounding, extended))
+        return false;
+    value = detail::BinaryOf(extended);
+    return true;
 }
 
 // A plain decimal (see ScanPlainDecimal) by the quick roundings alone:
 // nothing when the text is not one, or when they leave it to the exact path.
 [[gnu::always_inline]] inline std::optional<TFromCharsResult> QuickFromChars(
     const char* first, const char* last, TFloatFormat format, const TOptions& options) {
-    const std::optional<TScan> scanned = detail::ScanPlainDecimal(first, last, options);
-    if (!scanned)
+    TScan plain = detail::ScanPlainDecimal(first, last, options);
+    if (plain.failure != fkNone)
         return std::nullopt;
-    const TScan& plain = *scanned;
     // Rounding once, the truncation serves formats of fewer than 64 bits.
     const TFormatLayout& layout = FormatLayout(format);  // a table search: once
     const int precision = layout.precision();
     if (options.path == paDirect && precision >= TExtended::kPrecision)
         return std::nullopt;
-    const std::optional<TBinary> value =
-        QuickBinary(options.path, plain, options.rounding, precision);
-    if (!value)
+    TBinary value;
+    if (!QuickBinary(options.path, plain, options.rounding, precision, value))
         return std::nullopt;
     // The x87 way's first rounding is exact or not as the decimal fits 64
     // bits; rounding once, the truncation's rest tells it to RoundToFormat.
     TFlags flags = 0;
     if (options.path == paX87) {
         const std::optional<bool> inexact = FirstRoundingInexact(plain);
-        if (!inexact || !QuickFlagsSuffice(*value, *inexact))
+        if (!inexact || !QuickFlagsSuffice(value, *inexact))
             return std::nullopt;
         flags = *inexact ? TFlags{flInexact} : 0;
     }
-    const TRounded rounded = detail::RoundToFormat(*value, layout, options.rounding);
+    const TRounded rounded = detail::RoundToFormat(value, layout, options.rounding);
     TFromCharsResult result{first + plain.end, std::errc(), fkNone, rounded.pattern,
                             flags | rounded.flags};
     if (rounded.overflow) {
@@ -793,6 +784,23 @@ struct TTypedResult {
     std::from_chars_result Std() const { return {ptr, ec}; }
 };
 
+// A decimal rounded to single or double by the path, as the word of its
+// pattern: QuickBinary, then the common case of RoundToFormat. False where
+// the general code must decide.
+template <TFloatFormat kFormat>
+[[gnu::always_inline]] inline bool QuickWord(TPath path, const TScan& decimal, TRounding rounding,
+                                             std::uint64_t& word) {
+    constexpr TFormatLayout layout = FormatLayout(kFormat);
+    static_assert(layout.precision() < TExtended::kPrecision);
+    if (decimal.leading == 0) {
+        word = static_cast<std::uint64_t>(decimal.negative) << (layout.bits - 1);
+        return true;
+    }
+    TBinary quick;
+    return QuickBinary(path, decimal, rounding, layout.precision(), quick) &&
+           detail::RoundToWord(quick, layout, rounding, word);
+}
+
 // FromChars into a native type: float and double take their own quick lane
 // for plain decimals; everything else takes the pattern's bits. Inlined into
 // each caller, so that the calls without the failure pay nothing for it.
@@ -803,20 +811,13 @@ template <TFloatFormat kFormat, typename T>
         // The quick lane: a plain decimal rounded once (by one IEEE operation
         // or by the truncated product) or the x87 way, straight into the
         // type's bits.
-        if (const std::optional<TScan> scanned = detail::ScanPlainDecimal(first, last, options)) {
-            const TScan& plain = *scanned;
+        if (TScan plain = detail::ScanPlainDecimal(first, last, options); plain.failure == fkNone) {
             if (options.path == paDirect && options.rounding == rdNearest && plain.isShort() &&
                 detail::NearestByOneOperation(plain.negative, plain.leading, plain.exponent10,
                                               value))
                 return {first + plain.end, std::errc(), fkNone};
-            // The quick rounding, then the common case of RoundToFormat.
-            constexpr TFormatLayout layout = FormatLayout(kFormat);
-            static_assert(layout.precision() < TExtended::kPrecision);
-            std::uint64_t word = static_cast<std::uint64_t>(plain.negative) << (layout.bits - 1);
-            std::optional<detail::TBinary> quick;
-            if (plain.leading == 0 ||
-                ((quick = QuickBinary(options.path, plain, options.rounding, layout.precision())) &&
-                 detail::RoundToWord(*quick, layout, options.rounding, word))) {
+            std::uint64_t word = 0;
+            if (QuickWord<kFormat>(options.path, plain, options.rounding, word)) {
                 const auto bits =
                     static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
                         word);

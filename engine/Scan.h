@@ -35,6 +35,13 @@ struct TScan {
           leading(leadingDigits),
           exponent10(decimalScale) {}
 
+    // What ScanPlainDecimal gives for a text it leaves to the full scanner.
+    static TScan NotRead() {
+        TScan scan;
+        scan.failure = fkNotANumber;
+        return scan;
+    }
+
     TFailure failure = fkNone;  // fkNotANumber or fkExponentTooLarge, or none
     bool negative = false;
     TKind kind = TKind::Decimal;
@@ -210,13 +217,15 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
 // a sign, digits with at most one separator, and an exponent of at most four
 // digits (below 500 in the window's syntax), read as ScanPrefix reads it, in
 // one pass by a single pointer; the digit views are set for texts of more
-// than 19 digits only, which alone need them. Nothing for everything else
-// (and for texts of more than kPlainDigits significant digits), which
-// ScanPrefix decides: an exponent mark without digits, hexadecimal,
-// infinities, NaNs and failures.
-[[gnu::always_inline]] inline std::optional<TScan> ScanPlainDecimal(const char* first,
-                                                                    const char* last,
-                                                                    const TOptions& options) {
+// than 19 digits only, which alone need them. For everything else (and for
+// texts of more than kPlainDigits significant digits), which ScanPrefix
+// decides, a scan failed as not a number (TScan::NotRead): an exponent mark
+// without digits, hexadecimal, infinities, NaNs and failures. The scan is
+// returned by value, not in a std::optional: made in the caller's place, it
+// is not copied, and a copy read back in wide words right after its narrow
+// stores measured 3 ns a text slower.
+[[gnu::always_inline]] inline TScan ScanPlainDecimal(const char* first, const char* last,
+                                                     const TOptions& options) {
     const char* p = first;
     while (p != last && *p == ' ')
         ++p;
@@ -227,7 +236,7 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
         p += static_cast<int>(negative || *p == '+');
     }
     if (options.syntax == syC && last - p >= 2 && p[0] == '0' && (p[1] | 0x20) == 'x')
-        return std::nullopt;
+        return TScan::NotRead();
     const char* const start = p;
     while (p != last && *p == '0')  // leading zeros change nothing
         ++p;
@@ -251,13 +260,13 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
         anyDigit = anyDigit || p != fraction;
     }
     if (!anyDigit)
-        return std::nullopt;
+        return TScan::NotRead();
     const char* const fracLast = p;
     std::int64_t exponent10 = 0;
     if (p != last && (*p | 0x20) == 'e') {
         ++p;
         if (!ReadPlainExponent(p, last, options.syntax, exponent10))
-            return std::nullopt;
+            return TScan::NotRead();
     }
     const std::int64_t scale = exponent10 - (fracLast - fraction);
     const auto end = static_cast<std::size_t>(p - first);
@@ -265,7 +274,7 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
         // A text of many digits is left to the full scanner, so that it is
         // read once more, not twice.
         if (count > kPlainDigits)
-            return std::nullopt;
+            return TScan::NotRead();
         TScan scan(end, negative, scale, 0);
         ReadLongDigits(start, intLast, fraction, fracLast, scan);
         return scan;

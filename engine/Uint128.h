@@ -18,8 +18,11 @@ struct TUint128 {
     std::uint64_t low = 0;
 
     friend constexpr bool operator==(const TUint128&, const TUint128&) = default;
+    // Bitwise, not short-circuit, here and in the sum's carry: the quick
+    // roundings compare and add digits-dependent words, and a branch on them
+    // mispredicts about every other text.
     friend constexpr bool operator<(const TUint128& a, const TUint128& b) {
-        return a.high < b.high || (a.high == b.high && a.low < b.low);
+        return (a.high < b.high) | ((a.high == b.high) & (a.low < b.low));
     }
     friend constexpr TUint128 operator|(const TUint128& a, const TUint128& b) {
         return {a.high | b.high, a.low | b.low};
@@ -27,7 +30,7 @@ struct TUint128 {
     // Modulo 2^128.
     friend constexpr TUint128 operator+(const TUint128& a, const TUint128& b) {
         const std::uint64_t lowSum = a.low + b.low;
-        return {a.high + b.high + (lowSum < a.low ? 1 : 0), lowSum};
+        return {a.high + b.high + static_cast<std::uint64_t>(lowSum < a.low), lowSum};
     }
 };
 

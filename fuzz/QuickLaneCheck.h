@@ -21,11 +21,9 @@ namespace quick_lane_check {
 // sign and digits.
 inline std::string ScanMismatch(const std::string& text, const floatformats::TOptions& options) {
     using namespace floatformats::detail;
-    const std::optional<TScan> scanned =
-        ScanPlainDecimal(text.data(), text.data() + text.size(), options);
-    if (!scanned)
+    const TScan plain = ScanPlainDecimal(text.data(), text.data() + text.size(), options);
+    if (plain.failure != floatformats::fkNone)
         return "";
-    const TScan& plain = *scanned;
     const TScan scan = ScanPrefix(text, options);
     if (scan.failure != floatformats::fkNone)
         return "takes a text the full scanner refuses";

@@ -407,10 +407,10 @@ TEST(FromChars, CharactersNextToTheDigitsEndTheNumber) {
                     const std::string before = text.substr(0, stop);
                     const bool number = before.find_first_of("0123456789") != std::string::npos;
 
-                    const std::optional<TScan> plain = ScanPlainDecimal(first, last, TOptions{});
-                    EXPECT_EQ(plain.has_value(), number);
-                    if (plain) {
-                        EXPECT_EQ(plain->end, stop);
+                    const TScan plain = ScanPlainDecimal(first, last, TOptions{});
+                    EXPECT_EQ(plain.failure == fkNone, number);
+                    if (plain.failure == fkNone) {
+                        EXPECT_EQ(plain.end, stop);
                     }
                     const TScan scan = ScanPrefix(text, TOptions{});
                     EXPECT_EQ(scan.failure, number ? fkNone : fkNotANumber);

@@ -65,13 +65,28 @@ struct Decimal {
     std::int64_t exponent10 = 0;
 };
 
+// The quick roundings of a scan, nothing where they leave it to the exact path.
+std::optional<TExtended> FastExtended(const detail::TScan& scan, TRounding rounding) {
+    TExtended result;
+    if (!detail::FastExtended(scan, rounding, result))
+        return std::nullopt;
+    return result;
+}
+
+std::optional<detail::TBinary> FastTruncated(const detail::TScan& scan, int precision) {
+    detail::TBinary result;
+    if (!detail::FastTruncated(scan, precision, result))
+        return std::nullopt;
+    return result;
+}
+
 std::optional<TExtended> FastExtended(bool negative, std::uint64_t digits, std::int64_t exponent10,
                                       TRounding rounding) {
-    return detail::FastExtended(detail::ShortDecimal(negative, digits, exponent10), rounding);
+    return FastExtended(detail::ShortDecimal(negative, digits, exponent10), rounding);
 }
 
 std::optional<detail::TBinary> FastTruncated(const Decimal& d) {
-    return detail::FastTruncated(detail::ShortDecimal(d.negative, d.digits, d.exponent10), 63);
+    return FastTruncated(detail::ShortDecimal(d.negative, d.digits, d.exponent10), 63);
 }
 
 std::string Text(const Decimal& d) {
@@ -825,13 +840,13 @@ void CheckLong(const std::string& text, TRounding rounding, LongTally& tally) {
     ASSERT_EQ(scan.failure, fkNone);
     ++tally.texts;
     const std::optional<TExtended> expected = MpfrExtended(text, scan.negative, rounding);
-    const std::optional<TExtended> fast = detail::FastExtended(scan, rounding);
+    const std::optional<TExtended> fast = FastExtended(scan, rounding);
     if (fast) {
         EXPECT_EQ(fast, expected);
     } else {
         ++tally.fallbacks;
     }
-    const std::optional<detail::TBinary> truncated = detail::FastTruncated(scan, 63);
+    const std::optional<detail::TBinary> truncated = FastTruncated(scan, 63);
     const std::optional<TExtended> towardZero = MpfrExtended(text, scan.negative, rdTowardZero);
     const std::optional<TExtended> away =
         MpfrExtended(text, scan.negative, scan.negative ? rdDown : rdUp);
@@ -1002,7 +1017,7 @@ TEST_P(FastPathBranches, TakesItRight) {
     const BranchRow& row = GetParam();
     const detail::TScan scan = detail::ScanWhole(row.text, TOptions{});
     ASSERT_EQ(scan.failure, fkNone);
-    const std::optional<TExtended> fast = detail::FastExtended(scan, row.rounding);
+    const std::optional<TExtended> fast = FastExtended(scan, row.rounding);
     ASSERT_EQ(fast.has_value(), row.quick);
     if (fast) {
         EXPECT_EQ(fast, MpfrExtended(row.text, scan.negative, row.rounding));
@@ -1018,7 +1033,7 @@ TEST(FastPathLong, LeavesTooManyDigitsToTheExactPath) {
     for (std::size_t zeros : {std::size_t{10}, detail::kExactDigits}) {
         const std::string text = tie + std::string(zeros, '0') + "1";
         const detail::TScan scan = detail::ScanWhole(text, TOptions{});
-        const std::optional<TExtended> fast = detail::FastExtended(scan, rdNearest);
+        const std::optional<TExtended> fast = FastExtended(scan, rdNearest);
         if (zeros < detail::kExactDigits) {
             EXPECT_EQ(fast, MpfrExtended(text, false, rdNearest)) << zeros;
         } else {
