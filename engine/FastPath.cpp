@@ -138,12 +138,6 @@ std::optional<int> CompareExactly(std::uint64_t digits, int q, std::int64_t y,
     return shifted < cFives ? -1 : 1;
 }
 
-// The long decimal's digits D = leading * 10^t + trailing (below 10^38).
-TUint128 LongDigits(const TScan& decimal) {
-    return Multiply(decimal.leading, kTens[static_cast<std::size_t>(decimal.trailingCount)]) +
-           TUint128{0, decimal.trailing};
-}
-
 // Where a long decimal lies against c * 2^y, by its digits in GMP integers:
 // N * 10^e <=> c * 2^y, N the digits (the first 38 when nothing follows them,
 // else all of them). Nothing past kExactDigits digits.
@@ -239,13 +233,12 @@ std::optional<unsigned> ResolveExactly(TScan decimal, std::uint64_t sig, std::in
 }
 
 // Step 2': the long product, of D = leading * 10^t + trailing and the rest.
-Product LongProduct(TScan decimal, int q) {
-    const TUint128 digits = LongDigits(decimal);
+Product LongProduct(TUint128 digits, bool inexact, int q) {
     // D >= 10^19 > 2^63: at least 64 bits, so W below has its top bit set
     // (when D < 2^64, digits.high is 0 and z is 64).
     assert(digits.high != 0 || (digits.low >> 63) != 0);
     const int z = std::countl_zero(digits.high);
-    assert(!decimal.inexact || z <= 5);  // D >= 10^37 > 2^122
+    assert(!inexact || z <= 5);  // D >= 10^37 > 2^122
     const TUint128 w = ShiftLeft(digits, z);
     const TUint128 t = TableRow(q);
 
@@ -268,7 +261,7 @@ Product LongProduct(TScan decimal, int q) {
             {(p2 << narrow) | (p1 >> 63 >> (1 - narrow)), p1 << narrow},
             {std::uint64_t{1} << 7, 0},
             (192 - narrow) + (FloorLog2OfFive(q) - 127) + q - z,
-            q >= 0 && q <= kExactMaxExponent10 && !decimal.inexact && p0 == 0};
+            q >= 0 && q <= kExactMaxExponent10 && !inexact && p0 == 0};
 }
 
 }  // namespace floatformats::detail::fast

@@ -242,8 +242,15 @@ struct Product {
             q >= 0 && q <= kExactMaxExponent10};
 }
 
-// Step 2': the long product, of D = leading * 10^t + trailing and the rest.
-Product LongProduct(TScan decimal, int q);
+// The long decimal's digits D = leading * 10^t + trailing (below 10^38).
+inline TUint128 LongDigits(const TScan& decimal) {
+    return Multiply(decimal.leading, kTens[static_cast<std::size_t>(decimal.trailingCount)]) +
+           TUint128{0, decimal.trailing};
+}
+
+// Step 2': the long product, of D = LongDigits and the rest (inexact when a
+// nonzero digit follows them).
+Product LongProduct(TUint128 digits, bool inexact, int q);
 
 // Step 4: the ulps to add to sig when the truncated product could not
 // decide, by comparing the decimal exactly with the midpoint (to nearest) or
@@ -325,7 +332,8 @@ std::optional<int> SideOfNextValue(TScan decimal, std::uint64_t sig, std::int64_
     // in registers.
     if (isShort)
         return RoundProduct(decimal, ShortProduct(decimal.leading, q), rounding, result);
-    return RoundProduct(decimal, LongProduct(decimal, q), rounding, result);
+    return RoundProduct(decimal, LongProduct(LongDigits(decimal), decimal.inexact, q), rounding,
+                        result);
 }
 
 // The truncation, from the product of step 2 (see Truncate).
@@ -386,7 +394,8 @@ std::optional<int> SideOfNextValue(TScan decimal, std::uint64_t sig, std::int64_
     const int q = static_cast<int>(decimal.exponent10);
     if (isShort)
         return TruncateProduct(decimal, ShortProduct(decimal.leading, q), precision, result);
-    return TruncateProduct(decimal, LongProduct(decimal, q), precision, result);
+    return TruncateProduct(decimal, LongProduct(LongDigits(decimal), decimal.inexact, q), precision,
+                           result);
 }
 
 }  // namespace fast

@@ -210,16 +210,11 @@ const char* TDigitReader::ReadPast(const char* p, const char* end) {
     return p;
 }
 
-void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracFirst,
-                    const char* fracLast, TScan& out) {
-    out.intDigits = std::string_view(intFirst, static_cast<std::size_t>(intLast - intFirst));
-    out.fracDigits = std::string_view(fracFirst, static_cast<std::size_t>(fracLast - fracFirst));
+TDigitReader ReadLongDigits(std::string_view intDigits, std::string_view fracDigits) {
     TDigitReader reader;
-    ReadDecimalDigits(std::string_view(intFirst, static_cast<std::size_t>(intLast - intFirst)), 0,
-                      reader);
-    ReadDecimalDigits(std::string_view(fracFirst, static_cast<std::size_t>(fracLast - fracFirst)),
-                      0, reader);
-    reader.StoreIn(out, out.scale);
+    ReadDecimalDigits(intDigits, 0, reader);
+    ReadDecimalDigits(fracDigits, 0, reader);
+    return reader;
 }
 
 TScan ScanPrefix(std::string_view text, const TOptions& options) {

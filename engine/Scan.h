@@ -207,11 +207,10 @@ inline constexpr std::uint64_t kPowersOfTenTo8[9] = {1,      10,      100,      
 inline constexpr std::ptrdiff_t kPlainDigits = 1000;
 
 // The significant digits of a plain decimal of more than 19 of them, the
-// integer part [intFirst, intLast) and the fraction [fracFirst, fracLast),
-// into the scan with their views: the rare part of ScanPlainDecimal, out of
-// line.
-void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracFirst,
-                    const char* fracLast, TScan& out);
+// integer part [intFirst, intLast) and the fraction [fracFirst, fracLast):
+// the rare part of ScanPlainDecimal, out of line. Returned, not stored into
+// a scan passed by address, so that the caller's scan can stay in registers.
+TDigitReader ReadLongDigits(std::string_view intDigits, std::string_view fracDigits);
 
 // The number at the start of [first, last) when it is a plain decimal: blanks,
 // a sign, digits with at most one separator, and an exponent of at most four
@@ -270,13 +269,15 @@ void ReadLongDigits(const char* intFirst, const char* intLast, const char* fracF
     }
     const std::int64_t scale = exponent10 - (fracLast - fraction);
     const auto end = static_cast<std::size_t>(p - first);
-    if (count > kLeadingDigits) {
+    if (count > kLeadingDigits) [[unlikely]] {
         // A text of many digits is left to the full scanner, so that it is
         // read once more, not twice.
         if (count > kPlainDigits)
             return TScan::NotRead();
         TScan scan(end, negative, scale, 0);
-        ReadLongDigits(start, intLast, fraction, fracLast, scan);
+        scan.intDigits = std::string_view(start, static_cast<std::size_t>(intLast - start));
+        scan.fracDigits = std::string_view(fraction, static_cast<std::size_t>(fracLast - fraction));
+        ReadLongDigits(scan.intDigits, scan.fracDigits).StoreIn(scan, scale);
         return scan;
     }
     return TScan(end, negative, scale, digits);
