@@ -674,20 +674,21 @@ TConversion ConvertScanned(const TScan& scan, std::string_view text, TFloatForma
 }
 
 // The stored pattern and the failure of a whole text by the quick roundings
-// alone: nothing when they leave it to the exact path, or when more than
-// blanks follow the number.
-std::optional<TConversion> QuickConvert(std::string_view text, TFloatFormat format,
-                                        const TOptions& options) {
+// alone, into `c` as it is default-made: false when they leave it to the
+// exact path, or when more than blanks follow the number. Filled in place:
+// a conversion returned in a std::optional and moved on measured a tenth
+// slower on the command line.
+bool QuickConvert(std::string_view text, TFloatFormat format, const TOptions& options,
+                  TConversion& c) {
     const char* last = text.data() + text.size();
     const std::optional<TFromCharsResult> quick =
         QuickFromChars(text.data(), last, format, options);
     if (!quick)
-        return std::nullopt;
+        return false;
     for (const char* rest = quick->ptr; rest != last; ++rest) {
         if (*rest != ' ')
-            return std::nullopt;
+            return false;
     }
-    TConversion c;
     c.format = format;
     c.options = options;
     c.failure = quick->failure;
@@ -695,7 +696,7 @@ std::optional<TConversion> QuickConvert(std::string_view text, TFloatFormat form
     c.directOverflows = quick->failure == fkOverflow;
     // The stored path's flags (see ptStoredOnly), both steps' together.
     (options.path == paDirect ? c.directFlags : c.formatFlags) = quick->flags;
-    return c;
+    return true;
 }
 
 }  // namespace
@@ -749,11 +750,11 @@ bool RoundingByName(std::string_view name, TRounding& rounding) {
 
 TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options,
                     TParts parts) {
-    if (parts == ptStoredOnly) {
-        if (std::optional<TConversion> quick = QuickConvert(text, format, options))
-            return *std::move(quick);
-    }
-    return ConvertScanned(detail::ScanWhole(text, options), text, format, options, parts);
+    TConversion c;  // returned in place both ways
+    if (parts == ptStoredOnly && QuickConvert(text, format, options, c))
+        return c;
+    c = ConvertScanned(detail::ScanWhole(text, options), text, format, options, parts);
+    return c;
 }
 
 TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat format,
