@@ -146,7 +146,8 @@ constexpr auto kLargestTimesTen = [] {
     return largest;
 }();
 
-// digits * 10^exponent10 exactly, when it is an integer below 2^64.
+// Sets integer to digits * 10^exponent10 exactly, when that is an integer
+// below 2^64; false otherwise.
 inline bool SmallInteger(std::uint64_t digits, std::int64_t exponent10, std::uint64_t& integer) {
     if (exponent10 < 0 || exponent10 >= static_cast<std::int64_t>(kTens.size()) ||
         digits > kLargestTimesTen[static_cast<std::size_t>(exponent10)])

@@ -340,23 +340,7 @@ std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding,
     return result;
 }
 
-// Whether the first rounding of a decimal (see TScan) is inexact, decided
-// from its digits alone; empty where only the exact path can tell. A short
-// decimal fits 64 bits or not (ShortDecimalIsExact). A long one, D * 10^q
-// with D of at least 20 significant digits and no trailing zero, is a
-// binary fraction only if 5^-q divides D when q < 0, so its last digit must
-// be 5; when q > 0, D * 10^q has the odd part odd(D) * 5^q, which for an odd
-// D is at least 5 * 10^19, beyond 64 bits. Other long texts, and those with
-// digits past the 38th, go to the exact path.
-std::optional<bool> LongFirstRoundingInexact(const TScan& scan);
-
-[[gnu::always_inline]] inline std::optional<bool> FirstRoundingInexact(const TScan& scan) {
-    if (scan.isShort())
-        return !detail::ShortDecimalIsExact(scan.leading, scan.exponent10);
-    return LongFirstRoundingInexact(scan);
-}
-
-// FirstRoundingInexact's long decimals, out of line.
+// FirstRoundingInexact's long decimals (see there), out of line.
 std::optional<bool> LongFirstRoundingInexact(const TScan& scan) {
     if (scan.inexact || scan.trailing == 0)
         return std::nullopt;
@@ -370,6 +354,20 @@ std::optional<bool> LongFirstRoundingInexact(const TScan& scan) {
     if ((q < 0 && last != 5) || (q > 0 && last % 2 == 1))
         return true;
     return std::nullopt;
+}
+
+// Whether the first rounding of a decimal (see TScan) is inexact, decided
+// from its digits alone; empty where only the exact path can tell. A short
+// decimal fits 64 bits or not (ShortDecimalIsExact). A long one, D * 10^q
+// with D of at least 20 significant digits and no trailing zero, is a
+// binary fraction only if 5^-q divides D when q < 0, so its last digit must
+// be 5; when q > 0, D * 10^q has the odd part odd(D) * 5^q, which for an odd
+// D is at least 5 * 10^19, beyond 64 bits. Other long texts, and those with
+// digits past the 38th, go to the exact path.
+[[gnu::always_inline]] inline std::optional<bool> FirstRoundingInexact(const TScan& scan) {
+    if (scan.isShort())
+        return !detail::ShortDecimalIsExact(scan.leading, scan.exponent10);
+    return LongFirstRoundingInexact(scan);
 }
 
 // Whether the quick first rounding's flags are its inexact one alone: its

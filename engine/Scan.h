@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 namespace floatformats::detail {
@@ -206,9 +205,9 @@ inline constexpr std::uint64_t kPowersOfTenTo8[9] = {1,      10,      100,      
 // The most significant digits ScanPlainDecimal takes.
 inline constexpr std::ptrdiff_t kPlainDigits = 1000;
 
-// The significant digits of a plain decimal of more than 19 of them, the
-// integer part [intFirst, intLast) and the fraction [fracFirst, fracLast):
-// the rare part of ScanPlainDecimal, out of line. Returned, not stored into
+// The significant digits of a plain decimal of more than 19 of them, read
+// from its integer part and its fraction: the rare part of ScanPlainDecimal,
+// out of line. Returned, not stored into
 // a scan passed by address, so that the caller's scan can stay in registers.
 TDigitReader ReadLongDigits(std::string_view intDigits, std::string_view fracDigits);
 
