@@ -261,4 +261,24 @@ TEST(FormatLayout, ShapesHaveTheirTexts) {
     EXPECT_EQ(&FormatLayout(FormatShape(6, 9, enFnuz)), &layout);  // made once
 }
 
+struct FormulaRow {
+    TFloatFormat format;
+    const char* formula;
+};
+
+// A shape's formula: a coefficient term only where there are fraction bits,
+// a sign term only where there is a sign bit.
+const std::vector<FormulaRow> kFormulas = {
+    {FormatShape(3, 4), "value = (-1)^S*(1.M)*2^(E-3)"},
+    {FormatShape(5, 0, enFn), "value = (-1)^S*2^(E-15)"},
+    {TFloatFormat{7, 0, false, enFn, 63, true}, "value = 2^(E-63)"},
+};
+
+TEST(FormatLayout, ShapeFormulas) {
+    for (const FormulaRow& row : kFormulas) {
+        SCOPED_TRACE(FormatLayout(row.format).name);
+        EXPECT_EQ(std::string(FormatLayout(row.format).formulaText), row.formula);
+    }
+}
+
 }  // namespace

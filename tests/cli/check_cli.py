@@ -79,6 +79,12 @@ CONVERSIONS = [
     (["--half", "1e-9"], "class", "zero"),
     (["--half", "--rounding", "up", "1e-9"], "hex", "0x0001"),
     (["--format", "e4m3", "448"], "hex", "0x7E"),
+    # A bias of five digits: binary128's own.
+    (["--format", "e15m112b16383", "1"], "hex", "0x3FFF" + "0" * 28),
+    # A nonzero digit past the 38th, with fraction digits after it, still
+    # rounds up.
+    (["--double", "--rounding", "up", "1152921504606846976000000000000000000001.0"], "hex",
+     "0x480B1AE4D6E2EF51"),
     (["--decode", " \t0x3F800000 "], "value", "1"),
     (["--decode", "0x3DCCCCCD"], "value", "0.100000001490116119384765625"),
     (["--decode", "--byte-order", "little", "0xCDCCCC3D"], "hex", "0x3DCCCCCD"),
@@ -86,6 +92,8 @@ CONVERSIONS = [
     (["--decode", "0X3F800000"], "value", "1"),
     (["--decode", "0X3dcccccd"], "hex", "0x3DCCCCCD"),
     (["--decode", "--byte-order", "little", "0XCDCCCC3D"], "hex", "0x3DCCCCCD"),
+    # A width of no whole byte: in little-endian order, the byte's digits.
+    (["--decode", "--byte-order", "little", "--format", "e2m3", "0x3F"], "value", "-7.5"),
     (["--decode", "--double", " 0X3FF0000000000000\t"], "value", "1"),
     (["--decode", "0" * 31 + "1"], "class", "subnormal"),
     (["--decode", "0x7FC00001"], "class", "quiet NaN"),
@@ -104,8 +112,9 @@ CONVERSIONS = [
 def check_conversions():
     for args, key, expected in CONVERSIONS:
         status, out, err = run(["--json"] + args)
-        record = json_lines(out)[0]
-        ok = status == 0 and record["ok"] and err == ""
+        records = json_lines(out)  # none where the options are refused
+        record = records[0] if records else {}
+        ok = status == 0 and record.get("ok") and err == ""
         if key == "direct" and expected is not None and args[0].startswith("34"):
             ok = status == 1 and record["failure"]["kind"] == "overflow"
         check(ok and record[key] == expected,
@@ -196,6 +205,7 @@ USAGE_ERRORS = [
     ["--double", "--extended", "1"],
     ["--half", "--format", "single", "1"],
     ["--format", "quarter", "1"],
+    ["--format", "e8m63fnu", "0.1"],  # unsigned fn keeps at most 62 fraction bits
     ["--rounding", "sideways", "1"],
     ["--syntax", "fortran", "1"],
     ["--fields", "hex,colour", "1"],
@@ -424,6 +434,12 @@ FLAG_ROWS = [
      (["inexact"], ["inexact"], ["inexact"])),
     (["--extended", "0.10000000000000000000000000000000000000001"], "inexact",
      (["inexact"], [], ["inexact"])),
+    (["--double", "--rounding", "up", "1152921504606846976000000000000000000001.0"], "inexact",
+     (["inexact"], ["inexact"], ["inexact"])),
+    # Just below single's smallest normal: the stored result rounds up to it,
+    # while rounded once the value is tiny.
+    (["1.17549431578982589984e-38"], "inexact",
+     (["inexact"], ["inexact"], ["underflow", "inexact"])),
     # E8M0 has no zero and no negative values (its NaN, invalid); below its
     # smallest value it keeps 2^-127, tiny and inexact. The finite formats
     # saturate an infinity and have no NaN: both are invalid.
@@ -431,6 +447,11 @@ FLAG_ROWS = [
     (["--format", "e8m0", "0"], "invalid", ([], ["invalid"], ["invalid"])),
     (["--format", "e8m0", "1e-50"], "underflow,inexact",
      (["inexact"], ["underflow", "inexact"], ["underflow", "inexact"])),
+    # A negative value beyond every range is E8M0's NaN, not an overflow.
+    (["--format", "e8m0", "--path", "direct", "--syntax", "c", "-1e100000"], "invalid",
+     (["overflow", "inexact"], ["invalid"], ["invalid"])),
+    (["--format", "e8m0", "--syntax", "c", "-1e100000"], "invalid,overflow,inexact",
+     (["overflow", "inexact"], ["invalid"], ["invalid"])),
     (["--format", "e2m3", "--syntax", "c", "inf"], "invalid", ([], ["invalid"], ["invalid"])),
     (["--format", "e2m3", "--syntax", "c", "nan"], "invalid", ([], ["invalid"], ["invalid"])),
     (["--format", "e2m3", "100"], "overflow,inexact",
