@@ -120,6 +120,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target engine_bench floatformats strtold_filter
 	build-bench/bench/engine_bench
 	bench/cli_vs_strtold.sh build-bench/cli/floatformats build-bench/bench/strtold_filter
+	/usr/bin/python3 bench/record_schema_bench.py build-bench/cli/floatformats cli/record.schema.json
 
 # Time to the first frame of the window, against a bare Qt window (under Xvfb).
 bench-first-paint: deps

@@ -7,7 +7,7 @@ exit status.
 Every JSON record that a run prints is validated against the record's JSON
 Schema at the end.
 
-Usage: check_cli.py PATH-TO-floatformats PATH-TO-record.schema.json
+Usage: check_cli.py PATH-TO-floatformats PATH-TO-record.schema.json PATH-TO-engine_names
 """
 import json
 import os
@@ -21,6 +21,7 @@ import jsonschema
 
 PROGRAM = sys.argv[1]
 SCHEMA = sys.argv[2]
+ENGINE_NAMES = sys.argv[3]  # prints the names of the engine's tables
 failures = []
 json_records = []
 
@@ -767,12 +768,37 @@ INVALID_EXTENDED = ["0x7FFF0000000000000000", "0x7FFF0000000000000001", "0x3FFF0
 PATTERN_TEXTS = ["0b1", "0x3F80_0000", "0x123", "0x12", "0101", "0x", "0x3DCCCCCG", "0X3f800000"]
 
 
+def schema_validator():
+    """A validator of the draft the schema declares, made once."""
+    with open(SCHEMA) as file:
+        schema = json.load(file)
+    return jsonschema.validators.validator_for(schema)(schema)
+
+
+def check_schema_names():
+    """The schema's format names, failure kinds and flags are the engine's."""
+    with open(SCHEMA) as file:
+        schema = json.load(file)
+    engine = json.loads(subprocess.run([ENGINE_NAMES], capture_output=True, check=True).stdout)
+    definitions = schema["definitions"]
+    check(definitions["namedFormat"]["enum"] == engine["formats"],
+          "the schema's named formats are the engine's: %s" % engine["formats"])
+    kinds = [k for kind in definitions["failure"]["anyOf"] if "properties" in kind
+             for k in kind["properties"]["kind"]["enum"]]
+    check(sorted(kinds) == sorted(engine["failures"] + ["bad pattern"]),
+          "the schema's failure kinds are the engine's and bad pattern: %s" % kinds)
+    flags = engine["flags"]
+    ordered = [[f for i, f in enumerate(flags) if n >> i & 1] for n in range(1 << len(flags))]
+    check(sorted(definitions["flagList"]["enum"]) == sorted(ordered),
+          "the schema's flag lists are the engine's flags, each once, in its order")
+    return engine
+
+
 def check_schema_of_every_record():
     """Every record of a run over every format, direction, path and field, of
     texts and patterns, successes and failures, validates against the
     installed schema; and the run does give every field and failure kind."""
-    with open(SCHEMA) as file:
-        validator = jsonschema.Draft202012Validator(json.load(file))
+    validator = schema_validator()
     every_field = all_fields()
     fields = ["--fields", ",".join(every_field)]
     records = []
@@ -819,6 +845,19 @@ def check_schema_of_every_record():
         ("a hexfloat in upper case", dict(good, hexfloat="0x1.99999AP-4")),
         ("an unknown format", dict(good, format="quarter")),
         ("a shape of a wrong width", dict(good, format="e8m22")),
+        ("an unknown key", dict(good, width=32)),
+        ("a single's bits of 31 digits", dict(good, bits=good["bits"][1:])),
+        ("a direct rounding of another width", dict(good, direct=dict(
+            hex="0x3FB999999999999A", value="0.1000000000000000055511151231257827021181583404541015625",
+            overflow=False))),
+        ("a shape's pattern of another width than its bits",
+         dict(good, format="e3m4", bits="00111000", sign="0", exponent="011", coefficient="1000",
+              hex="0x038", down=None, up=None, canonical=None, direct=None)),
+        ("a shape's exponent of another width than its name", dict(good, format="e7m23")),
+        ("a shape's coefficient of another width than its name",
+         dict(good, format="e8m13fn", bits=good["bits"][:22], hex="0x0F3333", down=None,
+              up=None, canonical=None, direct=None, coefficient="1" * 12)),
+        ("a sign bit of an unsigned shape", dict(good, format="e8m23fnu")),
         ("an E2M1 pattern of 2 digits", dict(good, format="E2M1", hex="0x07", bits="0111",
                                               exponent="11", coefficient="1", down=None,
                                               up=None, canonical=None, direct=None)),
@@ -846,7 +885,8 @@ def check_schema_of_every_record():
     kinds = {r["failure"]["kind"] for r in records if not r["ok"]}
     formats = {r.get("format") for r in records}
     named = {f[1] for f in MORE_FORMATS}
-    check(not unseen and len(kinds) == 5 and formats == set(MODEL_FORMATS) | named | {None},
+    check(not unseen and len(kinds) == 5 and formats == set(MODEL_FORMATS) | named | {None}
+          and set(ENGINE["formats"]) <= formats,
           "the schema run gives every field (%s unseen), failure kind (%s) and format (%s), "
           "and patterns of no known format" % (unseen, sorted(kinds), sorted(map(str, formats))))
 
@@ -929,15 +969,14 @@ def check_shortest_texts():
 
 
 def check_schema():
-    with open(SCHEMA) as file:
-        schema = json.load(file)
-    validator = jsonschema.Draft202012Validator(schema)
+    validator = schema_validator()
     invalid = [(r, e.message) for r in json_records for e in validator.iter_errors(r)]
     check(len(json_records) > 1000 and not invalid,
           "every JSON record of this run (%d) validates against the schema %s"
           % (len(json_records), invalid[:2]))
 
 
+ENGINE = check_schema_names()
 check_conversions()
 check_text_output()
 check_blank_lines_and_tabs()
