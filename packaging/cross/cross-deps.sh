@@ -57,7 +57,9 @@ case $target in
 esac
 cflags=${FPE_CROSS_CFLAGS:-$default_cflags}
 
-log() { echo "cross-deps [$target]: $*" >&2; }
+# Each line says how long the run has taken so far: where a first build
+# spends its time.
+log() { echo "cross-deps [$target] ${SECONDS}s: $*" >&2; }
 
 # shellcheck source=prefix-lock.sh
 . "$here/prefix-lock.sh"
