@@ -182,6 +182,20 @@ NATIVE_BUILD = $(if $(wildcard $(BUILD)/build.ninja),$(BUILD),build-native-cli)
 NATIVE_CLI   = $(CURDIR)/$(NATIVE_BUILD)/cli/floatformats
 # GMP, MPFR and GoogleTest built for a target are kept here, by version.
 export FPE_CROSS_CACHE ?= $(HOME)/.cache/floatformats-cross
+# The prefix of those for target $(1), made where missing (with this make's
+# JOBS), printed.
+cross_prefix = JOBS=$(JOBS) packaging/cross/cross-deps.sh $(1)
+# Configures the cross build $(1) on the prefix $$prefix, with the cmake
+# options $(2). A build configured on another prefix (the libraries or the
+# compiler have changed since) starts its cache afresh, so that it finds
+# every library in the new prefix.
+define cross_configure
+	{ if [ -f $(1)/CMakeCache.txt ] && \
+	     ! grep -q "^FPE_CROSS_PREFIX:[A-Z]*=$$prefix$$" $(1)/CMakeCache.txt; then \
+	    echo "$(1): the cross prefix has changed, configuring afresh"; rm -f $(1)/CMakeCache.txt; \
+	  fi && \
+	  cmake -S . -B $(1) $(GENERATOR) -DFPE_CROSS_PREFIX=$$prefix $(2) >/dev/null; }
+endef
 # The version, for the artefacts' names.
 VERSION := $(shell sed -n 's/^project.floatformats VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Root's commands run as they are; anyone else's through sudo.
@@ -202,12 +216,18 @@ windows-deps:
 	  echo "Adding Debian's i386 architecture (for wine32)"; $(SUDO) dpkg --add-architecture i386; }
 	$(call install_missing,$(PKGS_WINDOWS))
 
+# The prefixes of both are made side by side: most of the time of a first
+# build is GMP's and MPFR's configure scripts, which run one test at a time.
 build-windows: windows-deps native-cli
+	@pids=""; for arch in $(WINDOWS_ARCHS); do \
+	  $(call cross_prefix,$$arch-w64-mingw32) >/dev/null & pids="$$pids $$!"; \
+	done; \
+	for pid in $$pids; do wait $$pid || exit 1; done
 	@for arch in $(WINDOWS_ARCHS); do \
-	  prefix=$$(packaging/cross/cross-deps.sh $$arch-w64-mingw32) && \
-	  cmake -S . -B build-windows-$$arch $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/$$arch-w64-mingw32.cmake -DFPE_CROSS_PREFIX=$$prefix \
-	    -DFPE_BUILD_UI=OFF -DFPE_REFERENCE_FLOATFORMATS=$(NATIVE_CLI) >/dev/null && \
+	  prefix=$$($(call cross_prefix,$$arch-w64-mingw32)) && \
+	  $(call cross_configure,build-windows-$$arch,-DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/$$arch-w64-mingw32.cmake \
+	    -DFPE_BUILD_UI=OFF -DFPE_REFERENCE_FLOATFORMATS=$(NATIVE_CLI)) && \
 	  echo "Building for Windows $$arch" && \
 	  cmake --build build-windows-$$arch -j $(JOBS) || exit 1; \
 	done
@@ -237,31 +257,29 @@ wasm-deps:
 	  $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq --no-install-recommends npm; }
 
 build-wasm: wasm-deps native-cli
-	prefix=$$(packaging/cross/cross-deps.sh wasm32-emscripten) && \
-	cmake -S . -B build-wasm $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake -DFPE_CROSS_PREFIX=$$prefix \
-	  -DFPE_BUILD_UI=OFF -DFPE_REFERENCE_FLOATFORMATS=$(NATIVE_CLI) >/dev/null
+	@prefix=$$($(call cross_prefix,wasm32-emscripten)) && \
+	$(call cross_configure,build-wasm,-DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
+	  -DFPE_BUILD_UI=OFF -DFPE_REFERENCE_FLOATFORMATS=$(NATIVE_CLI))
 	cmake --build build-wasm -j $(JOBS)
 
 test-wasm: build-wasm
 	cd build-wasm && ctest --output-on-failure -j $(JOBS)
 
 # --- The web page: a static site on the engine, in build-web/site/ -----------
-# Built for size: -Oz and link-time optimisation for the engine, GMP and MPFR
-# compiled with -Oz (a prefix of their own, named here so that a build made
-# with another one follows), emcc's wasm-opt at -Oz.
+# Built for size: -Oz and link-time optimisation for the engine, emcc's
+# wasm-opt at -Oz. GMP and MPFR are the npm module's (one prefix for
+# WebAssembly: see cross-deps.sh).
 WEB_SITE   := build-web/site
 SERVE_PORT ?= 8000
 
 web: wasm-deps
-	prefix=$$(FPE_CROSS_CFLAGS=-Oz packaging/cross/cross-deps.sh wasm32-emscripten) && \
-	cmake -S . -B build-web $(GENERATOR) -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake -DFPE_CROSS_PREFIX=$$prefix \
-	  -DMPFR_INCLUDE_DIR=$$prefix/include -DMPFR_LIBRARY=$$prefix/lib/libmpfr.a \
-	  -DGMP_LIBRARY=$$prefix/lib/libgmp.a \
+	@prefix=$$($(call cross_prefix,wasm32-emscripten)) && \
+	$(call cross_configure,build-web,-DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
 	  -DFPE_BUILD_UI=OFF -DFPE_BUILD_TESTS=OFF -DFPE_BUILD_WEB=ON \
 	  "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG -flto" \
-	  "-DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-Oz -flto" >/dev/null
+	  "-DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-Oz -flto")
 	cmake --build build-web -j $(JOBS) --target web_site
 	@echo "The site is in $(WEB_SITE)/: copy that folder to any static host."
 

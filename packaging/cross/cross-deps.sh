@@ -11,21 +11,25 @@
 #   cross-deps.sh TARGET        TARGET: x86_64-w64-mingw32, i686-w64-mingw32
 #                                       or wasm32-emscripten
 #
-# GMP and MPFR are compiled with -O2, or with FPE_CROSS_CFLAGS where that is
-# set (the web page's build asks for -Oz, for size); other flags make another
-# prefix.
+# GMP and MPFR are compiled with -O2 for Windows, and with -Oz for
+# WebAssembly: one build there serves both the npm module and the web page,
+# whose transfer -Oz keeps small. FPE_CROSS_CFLAGS gives other flags, which
+# make another prefix.
 #
 # The result is kept in a cache folder outside the source tree
 # (FPE_CROSS_CACHE, or ~/.cache/floatformats-cross), one prefix per target,
-# source versions and compiler version, so a second run is quick.
+# source versions and compiler version, so a second run is quick. A lock
+# beside each prefix (prefix-lock.sh) lets builds that meet share one: the
+# second waits for the first and takes its prefix, which stays as it is.
+#
+# JOBS (or the machine's cores) sets how many compilers run at once.
 set -euo pipefail
 
 target=${1:?usage: cross-deps.sh TARGET}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${FPE_CROSS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/floatformats-cross}
-jobs=${JOBS:-2}
-cflags=${FPE_CROSS_CFLAGS:--O2}
+jobs=${JOBS:-$(nproc)}
 
 case $target in
   x86_64-w64-mingw32 | i686-w64-mingw32)
@@ -33,6 +37,7 @@ case $target in
     toolchain=$root/cmake/$target.cmake
     host=$target
     configure=()
+    default_cflags=-O2
     ;;
   wasm32-emscripten)
     # emcc starts Python for every file: Debian's python3, which emscripten
@@ -43,14 +48,21 @@ case $target in
     # GMP and MPFR know no WebAssembly: portable C, no assembly.
     host=none
     configure=(emconfigure)
+    default_cflags=-Oz
     ;;
   *)
     echo "cross-deps.sh: unknown target $target" >&2
     exit 2
     ;;
 esac
+cflags=${FPE_CROSS_CFLAGS:-$default_cflags}
 
-log() { echo "cross-deps [$target]: $*" >&2; }
+# Each line says how long the run has taken so far: where a first build
+# spends its time.
+log() { echo "cross-deps [$target] ${SECONDS}s: $*" >&2; }
+
+# shellcheck source=prefix-lock.sh
+. "$here/prefix-lock.sh"
 
 # emcc starts Python, then clang, for every file it compiles, and GMP and
 # MPFR compile about a thousand. This wrapper hands compiling and
@@ -93,119 +105,98 @@ private_apt() {
 
 fetch_sources() {
   log "fetching the source packages gmp and mpfr4 with a private apt set-up"
-  rm -rf "$apt_dir"
-  mkdir -p "$apt_dir/etc/sources.list.d" "$apt_dir/state/lists/partial" \
-    "$apt_dir/cache/archives/partial" "$cache/src"
-  : >"$apt_dir/etc/sources.list"
+  rm -rf "$apt_dir" &&
+    mkdir -p "$apt_dir/etc/sources.list.d" "$apt_dir/state/lists/partial" \
+      "$apt_dir/cache/archives/partial" "$cache/src" &&
+    : >"$apt_dir/etc/sources.list" || return
   # The same archives and releases as the machine's, for sources.
   local f
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] || continue
-    sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/etc/sources.list.d/$(basename "$f")"
+    sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/etc/sources.list.d/$(basename "$f")" ||
+      return
   done
   if [ -f /etc/apt/sources.list ]; then
     sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list \
-      >"$apt_dir/etc/sources.list"
+      >"$apt_dir/etc/sources.list" || return
   fi
-  private_apt update -qq
-  (cd "$cache/src" && private_apt source --download-only gmp mpfr4 >&2)
+  private_apt update -qq &&
+    (cd "$cache/src" && private_apt source --download-only gmp mpfr4 >&2)
 }
 
 dsc_of() { ls "$cache/src/$1"_*.dsc 2>/dev/null | sort -V | tail -n 1; }
 
-if [ -z "$(dsc_of gmp)" ] || [ -z "$(dsc_of mpfr4)" ]; then
-  fetch_sources
-fi
+# Two builds for different targets may start at once (build-windows makes
+# both Windows prefixes side by side): one fetches the sources, the other
+# waits for it and finds them there.
+fetch_sources_once() {
+  if [ -z "$(dsc_of gmp)" ] || [ -z "$(dsc_of mpfr4)" ]; then
+    fetch_sources
+  fi
+}
+with_lock "$cache/src.lock" fetch_sources_once
 gmp_dsc=$(dsc_of gmp)
 mpfr_dsc=$(dsc_of mpfr4)
 version_of() { basename "$1" .dsc | cut -d_ -f2; }
-gtest_version=$(dpkg-query -W -f='${Version}' googletest)
+package_version() { dpkg-query -W -f='${Version}' "$1"; }
 compiler_version=$($cc --version | sed -n 1p)  # sed reads all: no broken pipe
 
-key="$target gmp $(version_of "$gmp_dsc") mpfr $(version_of "$mpfr_dsc") googletest $gtest_version $compiler_version"
-[ "$cflags" = -O2 ] || key="$key CFLAGS $cflags"
+# Everything the prefix holds is in its name: it is never changed once made.
+key="$target gmp $(version_of "$gmp_dsc") mpfr $(version_of "$mpfr_dsc")"
+key="$key googletest $(package_version googletest) $compiler_version"
+key="$key cli11 $(package_version libcli11-dev) nlohmann-json $(package_version nlohmann-json3-dev)"
+key="$key fmt $(package_version libfmt-dev)"
+[ "$cflags" = "$default_cflags" ] || key="$key CFLAGS $cflags"
 prefix=$cache/$target-$(echo "$key" | sha256sum | cut -c1-12)
 
-if [ -f "$prefix/.complete" ]; then
-  log "using $prefix ($key)"
-else
-  log "building into $prefix ($key)"
-  work=$(mktemp -d "${TMPDIR:-/tmp}/floatformats-cross.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  rm -rf "$prefix"
-  mkdir -p "$prefix"
+# Runs a step quietly into LOG; where it fails, shows the end of LOG and fails.
+quiet() {
+  local log_file=$1
+  shift
+  "$@" >>"$log_file" 2>&1 || {
+    log "failed: $*"
+    tail -n 30 "$log_file" >&2
+    return 1
+  }
+}
 
-  dpkg-source --no-check -x "$gmp_dsc" "$work/gmp" >/dev/null
-  dpkg-source --no-check -x "$mpfr_dsc" "$work/mpfr" >/dev/null
-
-  # Debian's GMP source leaves out doc/ (its documentation is not free) and
-  # patches configure.ac and Makefile.am to match; the generated configure
-  # and Makefile.in still name it.
-  sed -i 's| doc/Makefile | |' "$work/gmp/configure"
-  sed -i -E 's/^(SUBDIRS = .*) doc$/\1/' "$work/gmp/Makefile.in"
-
-  build_cc=$cc
-  ldflags=
-  if [ "$target" = wasm32-emscripten ]; then
-    build_cc=$work/emcc-compile
-    write_compile_wrapper "$build_cc"
-    # Only configure's test programs are linked (the libraries are archives),
-    # and emcc links them twice as fast unoptimized.
-    ldflags=-O0
-  fi
-
-  log "GMP"
+build_gmp() {
   (cd "$work/gmp" &&
     "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
       --prefix="$prefix" --enable-static --disable-shared --disable-cxx \
       $([ "$host" = none ] && echo --disable-assembly) CC="$build_cc" CFLAGS="$cflags" \
-      LDFLAGS="$ldflags" >configure.log &&
-    make -j"$jobs" >make.log && make install >/dev/null) || {
-    tail -n 30 "$work"/gmp/*.log >&2
-    exit 1
-  }
+      LDFLAGS="$ldflags" && make -j"$jobs" && make install)
+}
 
-  log "MPFR"
+build_mpfr() {
   (cd "$work/mpfr" &&
     "${configure[@]}" ./configure --host="$host" --build="$(./config.guess)" \
       --prefix="$prefix" --enable-static --disable-shared --with-gmp="$prefix" \
-      CC="$build_cc" CFLAGS="$cflags" LDFLAGS="$ldflags" >configure.log &&
-    make -j"$jobs" -C src >make.log && make -C src install >/dev/null) || {
-    tail -n 30 "$work"/mpfr/*.log >&2
-    exit 1
-  }
-  [ -f "$prefix/lib/libmpfr.a" ] || { log "MPFR did not build"; exit 1; }
+      CC="$build_cc" CFLAGS="$cflags" LDFLAGS="$ldflags" &&
+    make -j"$jobs" -C src && make -C src install)
+}
 
-  log "GoogleTest"
+build_gtest() {
   cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON >"$work/gtest.log" || {
-    cat "$work/gtest.log" >&2
-    exit 1
-  }
-  cmake --build "$work/gtest" -j "$jobs" >>"$work/gtest.log" &&
-    cmake --install "$work/gtest" >/dev/null || {
-    tail -n 30 "$work/gtest.log" >&2
-    exit 1
-  }
-  touch "$prefix/.complete"
-fi
+    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON &&
+    cmake --build "$work/gtest" -j "$jobs" && cmake --install "$work/gtest"
+}
 
-# The header-only libraries, as this machine has them now. {fmt} is used
-# header-only: its config here names that form fmt::fmt as well.
-mkdir -p "$prefix/include" "$prefix/share/cmake"
-for dir in CLI nlohmann fmt; do
-  rm -rf "${prefix:?}/include/$dir"
-  cp -a "/usr/include/$dir" "$prefix/include/"  # their own times: no needless rebuild
-done
-for dir in CLI11 nlohmann_json; do
-  config=$(dirname "$(ls /usr/share/cmake/$dir/*onfig.cmake /usr/lib/cmake/$dir/*onfig.cmake \
-    2>/dev/null | head -n 1)")
-  rm -rf "${prefix:?}/share/cmake/$dir"
-  cp -a "$config" "$prefix/share/cmake/$dir"
-done
-mkdir -p "$prefix/share/cmake/fmt"
-cat >"$prefix/share/cmake/fmt/fmt-config.cmake.new" <<'CONFIG'
+# The header-only libraries of this machine. {fmt} is used header-only: its
+# config here names that form fmt::fmt as well.
+copy_headers() {
+  local dir config
+  mkdir -p "$prefix/include" "$prefix/share/cmake/fmt" || return
+  for dir in CLI nlohmann fmt; do
+    cp -a "/usr/include/$dir" "$prefix/include/" || return
+  done
+  for dir in CLI11 nlohmann_json; do
+    config=$(dirname "$(ls /usr/share/cmake/$dir/*onfig.cmake /usr/lib/cmake/$dir/*onfig.cmake \
+      2>/dev/null | head -n 1)")
+    cp -a "$config" "$prefix/share/cmake/$dir" || return
+  done
+  cat >"$prefix/share/cmake/fmt/fmt-config.cmake" <<'CONFIG'
 # {fmt} as headers only (FMT_HEADER_ONLY), for a cross-build.
 if(NOT TARGET fmt::fmt-header-only)
   add_library(fmt::fmt-header-only INTERFACE IMPORTED)
@@ -216,10 +207,49 @@ if(NOT TARGET fmt::fmt-header-only)
   set_target_properties(fmt::fmt PROPERTIES INTERFACE_LINK_LIBRARIES fmt::fmt-header-only)
 endif()
 CONFIG
-if cmp -s "$prefix/share/cmake/fmt/fmt-config.cmake.new" "$prefix/share/cmake/fmt/fmt-config.cmake"; then
-  rm "$prefix/share/cmake/fmt/fmt-config.cmake.new"
+}
+
+# Every step is tested: build_prefix runs this where `set -e` does not hold.
+build_all() {
+  log "building into $prefix ($key), $jobs jobs"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/floatformats-cross.XXXXXX") || return
+  trap 'rm -rf "$work"' EXIT
+  local logs=$work/logs
+  mkdir -p "$logs" || return
+
+  quiet "$logs/source.log" dpkg-source --no-check -x "$gmp_dsc" "$work/gmp" || return
+  quiet "$logs/source.log" dpkg-source --no-check -x "$mpfr_dsc" "$work/mpfr" || return
+
+  # Debian's GMP source leaves out doc/ (its documentation is not free) and
+  # patches configure.ac and Makefile.am to match; the generated configure
+  # and Makefile.in still name it.
+  sed -i 's| doc/Makefile | |' "$work/gmp/configure" || return
+  sed -i -E 's/^(SUBDIRS = .*) doc$/\1/' "$work/gmp/Makefile.in" || return
+
+  build_cc=$cc
+  ldflags=
+  if [ "$target" = wasm32-emscripten ]; then
+    build_cc=$work/emcc-compile
+    write_compile_wrapper "$build_cc" || return
+    # Only configure's test programs are linked (the libraries are archives),
+    # and emcc links them twice as fast unoptimized.
+    ldflags=-O0
+  fi
+
+  log "GMP"
+  quiet "$logs/gmp.log" build_gmp || return
+  log "MPFR"
+  quiet "$logs/mpfr.log" build_mpfr || return
+  [ -f "$prefix/lib/libmpfr.a" ] || { log "MPFR did not build"; return 1; }
+  log "GoogleTest"
+  quiet "$logs/gtest.log" build_gtest || return
+  copy_headers
+}
+
+if [ -f "$prefix/.complete" ]; then
+  log "using $prefix ($key)"
 else
-  mv "$prefix/share/cmake/fmt/fmt-config.cmake.new" "$prefix/share/cmake/fmt/fmt-config.cmake"
+  build_prefix "$prefix" build_all
 fi
 
 echo "$prefix"
