@@ -274,16 +274,29 @@ bool Output::Commit(bool now) {
     return !failed();
 }
 
+std::string FailureMessage(const Record& record, const Origin& origin) {
+    std::string message = "floatformats: ";
+    message += origin.fromLine ? "line " : "argument ";
+    message += std::to_string(origin.number);
+    message += ": \"";
+    floatformats_record::AppendShown(message, record.input);
+    message += "\": ";
+    message += floatformats_record::FailureReason(record);
+    return message;
+}
+
 bool ConvertOne(const Options& options, std::string_view input, const Origin& origin, Output& out,
                 Output& err) {
-    const Record record = options.decode
-                              ? DecodePattern(input, options.format, options.littleEndian)
-                              : ConvertText(input, options.format.value_or(floatformats::ffSingle),
-                                            options.conversion, PartsFor(options.fields));
+    namespace record_ = floatformats_record;
+    const Record record =
+        options.decode
+            ? record_::DecodePattern(input, options.format, options.littleEndian)
+            : record_::ConvertText(input, options.format.value_or(floatformats::ffSingle),
+                                   options.conversion, record_::PartsFor(options.fields));
     if (options.json)
-        AppendJson(out.buffer(), record, origin, options.fields);
+        record_::AppendJson(out.buffer(), record, origin.number, options.fields);
     else
-        AppendText(out.buffer(), record, options.fields);
+        record_::AppendText(out.buffer(), record, options.fields);
     if (!record.ok) {
         err.buffer() += FailureMessage(record, origin);
         err.buffer() += '\n';
@@ -487,9 +500,9 @@ std::string ChooseFields(Arguments& args) {
     fields.reserve(names.size());
     for (const std::string& name : names) {
         Field field;
-        if (!FieldByName(name, field)) {
+        if (!floatformats_record::FieldByName(name, field)) {
             std::string message = "--fields: no field is named \"" + name + "\"; the fields are ";
-            const std::vector<std::string> known = FieldNames();
+            const std::vector<std::string> known = floatformats_record::FieldNames();
             for (std::size_t i = 0; i < known.size(); ++i) {
                 if (i > 0)
                     message += ", ";

@@ -16,22 +16,22 @@
 #include <floatformats/Explain.h>
 #include <floatformats/Pattern.h>
 
-#include "Report.h"
+#include <floatformats/Record.h>
 
 namespace {
 
 namespace ff = floatformats;
-using floatformats_cli::Record;
+using floatformats_record::Record;
 
 // The last answer, which the page reads before its next call.
 std::string answer;
 
-const std::vector<floatformats_cli::Field>& AllFields() {
-    static const std::vector<floatformats_cli::Field> fields = [] {
-        std::vector<floatformats_cli::Field> all;
-        for (const std::string& name : floatformats_cli::FieldNames()) {
-            floatformats_cli::Field field{};
-            floatformats_cli::FieldByName(name, field);
+const std::vector<floatformats_record::Field>& AllFields() {
+    static const std::vector<floatformats_record::Field> fields = [] {
+        std::vector<floatformats_record::Field> all;
+        for (const std::string& name : floatformats_record::FieldNames()) {
+            floatformats_record::Field field{};
+            floatformats_record::FieldByName(name, field);
             all.push_back(field);
         }
         return all;
@@ -167,11 +167,11 @@ void AppendResult(std::string& out, std::string_view key, const ff::TPattern& pa
 // further.
 Record ConvertInBothSyntaxes(std::string_view text, ff::TFloatFormat format, ff::TOptions options) {
     options.syntax = ff::syWindow;
-    Record record = floatformats_cli::ConvertText(text, format, options);
+    Record record = floatformats_record::ConvertText(text, format, options);
     if (record.conversion.failure != ff::fkNotANumber)
         return record;
     options.syntax = ff::syC;
-    Record c = floatformats_cli::ConvertText(text, format, options);
+    Record c = floatformats_record::ConvertText(text, format, options);
     if (c.conversion.failure == ff::fkNotANumber &&
         c.conversion.position <= record.conversion.position)
         return record;
@@ -180,7 +180,7 @@ Record ConvertInBothSyntaxes(std::string_view text, ff::TFloatFormat format, ff:
 
 const char* Finish(const Record& record, const std::string& extra) {
     answer = "{\"record\":";
-    answer += floatformats_cli::ToJson(record, {false, 1}, AllFields());
+    answer += floatformats_record::ToJson(record, 1, AllFields());
     AppendExplain(answer, record);
     answer += extra;
     answer += '}';
@@ -287,6 +287,7 @@ EMSCRIPTEN_KEEPALIVE const char* ff_convert(const char* text, std::size_t length
 
 // A stored pattern of the format: "0x" and hexadecimal digits, or its bits.
 EMSCRIPTEN_KEEPALIVE const char* ff_decode(const char* pattern, std::size_t length, int format) {
-    return Finish(floatformats_cli::DecodePattern({pattern, length}, FormatAt(format), false), "");
+    return Finish(floatformats_record::DecodePattern({pattern, length}, FormatAt(format), false),
+                  "");
 }
 }

@@ -1,7 +1,8 @@
-// What the command-line tool tells about one text or one stored pattern, and
-// the two ways it writes that: lines of "key: value" for people, and one
+// The record of one text or one stored pattern, as every face shows it: the
+// fields it can have, the record of a conversion and of a decoded pattern,
+// and the two ways to write it: lines of "key: value" for people, and one
 // JSON object per line for programs. Every value comes from the engine; this
-// file only chooses and lays out what the engine says.
+// library only chooses and lays out what the engine says.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 #include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
 
-namespace floatformats_cli {
+namespace floatformats_record {
 
 using floatformats::TFloatFormat;
 
@@ -100,13 +101,6 @@ Record DecodePattern(std::string_view pattern, std::optional<TFloatFormat> forma
 // and neither is the default).
 std::optional<TFloatFormat> FormatOfWidth(std::size_t bits);
 
-// Where an input came from, for messages and JSON: a line of standard input
-// or a command-line argument, counted from 1.
-struct Origin {
-    bool fromLine;
-    std::size_t number;
-};
-
 // The record as "key: value" lines, ending with a blank line. With one field
 // only, its value alone on one line ("" where the record has none, "format
 // error" where the input failed); a failed record ends with a "failure:"
@@ -115,18 +109,26 @@ struct Origin {
 void AppendText(std::string& out, const Record& record, const std::vector<Field>& fields);
 std::string ToText(const Record& record, const std::vector<Field>& fields = DefaultFields());
 
-// The record as one line of JSON and a newline: "index", "ok", the chosen
+// The record as one line of JSON and a newline: "index" (where the input
+// came from, counted from 1: a line, an argument, an element), "ok", the chosen
 // fields (null where the record has none), "failure" (null, or an object
 // with "kind", "reason" and "position"). An input that is not
 // UTF-8 is written with U+FFFD for each bad byte, and its bytes in
 // "input_bytes" (hexadecimal). Appends to `out`.
-void AppendJson(std::string& out, const Record& record, const Origin& origin,
+void AppendJson(std::string& out, const Record& record, std::size_t index,
                 const std::vector<Field>& fields);
 // The same without the newline.
-std::string ToJson(const Record& record, const Origin& origin,
+std::string ToJson(const Record& record, std::size_t index = 1,
                    const std::vector<Field>& fields = DefaultFields());
 
-// The message for a failed input, for standard error (no newline).
-std::string FailureMessage(const Record& record, const Origin& origin);
+// The failure's kind ("not a number", ..., "bad pattern"), and why the input
+// failed, for a person, in one line; "" when the record is ok.
+std::string FailureKind(const Record& record);
+std::string FailureReason(const Record& record);
 
-}  // namespace floatformats_cli
+// An input as a record shows it in text: printable ASCII as it is, a
+// backslash doubled, other bytes as \xNN, and past 60 bytes cut, with the
+// length given ("... (75 bytes)"). Appends to `out`.
+void AppendShown(std::string& out, std::string_view input);
+
+}  // namespace floatformats_record

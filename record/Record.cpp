@@ -1,4 +1,4 @@
-#include "Report.h"
+#include <floatformats/Record.h>
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <floatformats/Explain.h>
 #include <floatformats/Pattern.h>
 
-namespace floatformats_cli {
+namespace floatformats_record {
 namespace {
 
 using floatformats::FormatLayout;
@@ -92,21 +92,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The failure's kind: the conversion's, or "bad pattern"; "" when ok.
-std::string FailureKind(const Record& record) {
-    if (record.ok)
-        return {};
-    return record.decoded ? "bad pattern"
-                          : floatformats::FailureKindName(record.conversion.failure);
-}
-
-// Why the input failed, for a person; "" when it did not.
-std::string FailureReason(const Record& record) {
-    if (record.ok)
-        return {};
-    return record.decoded ? record.badPattern : floatformats::FailureReason(record.conversion);
-}
-
 // The index of the input's first byte that breaks the grammar, for "not a
 // number" and "exponent too large".
 std::optional<std::size_t> FailurePosition(const Record& record) {
@@ -115,29 +100,6 @@ std::optional<std::size_t> FailurePosition(const Record& record) {
         (f != floatformats::fkNotANumber && f != floatformats::fkExponentTooLarge))
         return std::nullopt;
     return record.conversion.position;
-}
-
-// Shown text of an input: printable ASCII as it is, other bytes as \xNN,
-// and a long input cut with its length given.
-void AppendShown(std::string& out, std::string_view input) {
-    const std::size_t kept = std::min(input.size(), kShownInputBytes);
-    for (std::size_t i = 0; i < kept; ++i) {
-        const auto c = static_cast<unsigned char>(input[i]);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 32 && c < 127) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += kHexDigits[c >> 4];
-            out += kHexDigits[c & 15];
-        }
-    }
-    if (kept < input.size()) {
-        out += "... (";
-        out += std::to_string(input.size());
-        out += " bytes)";
-    }
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `s`, or 0.
@@ -446,6 +408,40 @@ private:
 };
 
 }  // namespace
+
+std::string FailureKind(const Record& record) {
+    if (record.ok)
+        return {};
+    return record.decoded ? "bad pattern"
+                          : floatformats::FailureKindName(record.conversion.failure);
+}
+
+std::string FailureReason(const Record& record) {
+    if (record.ok)
+        return {};
+    return record.decoded ? record.badPattern : floatformats::FailureReason(record.conversion);
+}
+
+void AppendShown(std::string& out, std::string_view input) {
+    const std::size_t kept = std::min(input.size(), kShownInputBytes);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto c = static_cast<unsigned char>(input[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 15];
+        }
+    }
+    if (kept < input.size()) {
+        out += "... (";
+        out += std::to_string(input.size());
+        out += " bytes)";
+    }
+}
 
 const char* FieldName(Field field) {
     return RowOf(field).name;
@@ -764,12 +760,12 @@ std::string ToText(const Record& record, const std::vector<Field>& fields) {
     return out;
 }
 
-void AppendJson(std::string& out, const Record& record, const Origin& origin,
+void AppendJson(std::string& out, const Record& record, std::size_t index,
                 const std::vector<Field>& fields) {
     Values values(record);
     std::string value;
     out += "{\"index\":";
-    AppendNumber(out, origin.number);
+    AppendNumber(out, index);
     out += record.ok ? ",\"ok\":true" : ",\"ok\":false";
     for (const Field field : fields) {
         out += ",\"";
@@ -826,22 +822,11 @@ void AppendJson(std::string& out, const Record& record, const Origin& origin,
     out += "}}\n";
 }
 
-std::string ToJson(const Record& record, const Origin& origin, const std::vector<Field>& fields) {
+std::string ToJson(const Record& record, std::size_t index, const std::vector<Field>& fields) {
     std::string out;
-    AppendJson(out, record, origin, fields);
+    AppendJson(out, record, index, fields);
     out.pop_back();
     return out;
 }
 
-std::string FailureMessage(const Record& record, const Origin& origin) {
-    std::string message = "floatformats: ";
-    message += origin.fromLine ? "line " : "argument ";
-    message += std::to_string(origin.number);
-    message += ": \"";
-    AppendShown(message, record.input);
-    message += "\": ";
-    message += FailureReason(record);
-    return message;
-}
-
-}  // namespace floatformats_cli
+}  // namespace floatformats_record
