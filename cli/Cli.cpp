@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -274,6 +275,61 @@ bool Output::Commit(bool now) {
     return !failed();
 }
 
+namespace {
+
+// One flag per format; at most one of them, or --format NAME.
+struct FormatFlag {
+    const char* names;
+    floatformats::TFloatFormat format;
+    const char* help;
+};
+constexpr std::array<FormatFlag, 8> kFormatFlags = {{
+    {"-s,--single", floatformats::ffSingle, "single precision, 32 bits (the default)"},
+    {"-d,--double", floatformats::ffDouble, "double precision, 64 bits"},
+    {"-x,--extended", floatformats::ffExtended,
+     "the x87 80-bit extended format: the first rounding itself"},
+    {"--half", floatformats::ffHalf, "IEEE-754 half precision, 16 bits"},
+    {"--bfloat16", floatformats::ffBFloat16, "bfloat16, 16 bits"},
+    {"--binary128", floatformats::ffBinary128, "IEEE-754 quadruple precision, 128 bits"},
+    {"--e5m2", floatformats::ffE5M2, "OCP 8-bit E5M2"},
+    {"--e4m3", floatformats::ffE4M3, "OCP 8-bit E4M3 (no infinities)"},
+}};
+
+// A flag's long name: "--single" of "-s,--single".
+std::string_view LongName(const FormatFlag& flag) {
+    const std::string_view names = flag.names;
+    return names.substr(names.rfind(',') + 1);
+}
+
+// A bad pattern's reason in this tool's words: how its options name the
+// format a pattern's width leaves open, and the byte order.
+void InOptionsWords(Record& record) {
+    using floatformats_record::PatternProblem;
+    if (record.patternProblem == PatternProblem::BitsInByteOrder) {
+        record.badPattern = "--byte-order little applies to hexadecimal patterns only";
+        return;
+    }
+    if (record.patternProblem != PatternProblem::NoFormatOfWidth)
+        return;
+    // The flags of the formats of that width: for 8 bits, --e5m2 and --e4m3.
+    const auto& formats = record.widthFormats;
+    std::string flags;
+    for (const FormatFlag& flag : kFormatFlags) {
+        if (std::find(formats.begin(), formats.end(), flag.format) == formats.end())
+            continue;
+        flags += flags.empty() ? "" : " or ";
+        flags += LongName(flag);
+    }
+    if (flags.empty()) {
+        record.hint.clear();
+        return;
+    }
+    record.hint = "; an " + std::to_string(floatformats::FormatLayout(formats.front()).bits) +
+                  "-bit pattern needs " + flags + ", or --format NAME";
+}
+
+}  // namespace
+
 std::string FailureMessage(const Record& record, const Origin& origin) {
     std::string message = "floatformats: ";
     message += origin.fromLine ? "line " : "argument ";
@@ -288,11 +344,14 @@ std::string FailureMessage(const Record& record, const Origin& origin) {
 bool ConvertOne(const Options& options, std::string_view input, const Origin& origin, Output& out,
                 Output& err) {
     namespace record_ = floatformats_record;
-    const Record record =
-        options.decode
-            ? record_::DecodePattern(input, options.format, options.littleEndian)
-            : record_::ConvertText(input, options.format.value_or(floatformats::ffSingle),
-                                   options.conversion, record_::PartsFor(options.fields));
+    Record record;
+    if (options.decode) {
+        record = record_::DecodePattern(input, options.format, options.littleEndian);
+        InOptionsWords(record);
+    } else {
+        record = record_::ConvertText(input, options.format.value_or(floatformats::ffSingle),
+                                      options.conversion, record_::PartsFor(options.fields));
+    }
     if (options.json)
         record_::AppendJson(out.buffer(), record, origin.number, options.fields);
     else
@@ -322,30 +381,13 @@ int ConvertLines(const Options& options, LineInput& in, Output& out, Output& err
 
 namespace {
 
-// One flag per format; at most one of them, or --format NAME.
-struct FormatFlag {
-    const char* names;
-    floatformats::TFloatFormat format;
-    const char* help;
-    bool set = false;
-};
-
 // What the command line gives, as the parser fills it in, before it is
 // checked and turned into Options.
 struct Arguments {
     Options options;
     std::vector<std::string> inputs;
-    std::vector<FormatFlag> formatFlags = {
-        {"-s,--single", floatformats::ffSingle, "single precision, 32 bits (the default)"},
-        {"-d,--double", floatformats::ffDouble, "double precision, 64 bits"},
-        {"-x,--extended", floatformats::ffExtended,
-         "the x87 80-bit extended format: the first rounding itself"},
-        {"--half", floatformats::ffHalf, "IEEE-754 half precision, 16 bits"},
-        {"--bfloat16", floatformats::ffBFloat16, "bfloat16, 16 bits"},
-        {"--binary128", floatformats::ffBinary128, "IEEE-754 quadruple precision, 128 bits"},
-        {"--e5m2", floatformats::ffE5M2, "OCP 8-bit E5M2"},
-        {"--e4m3", floatformats::ffE4M3, "OCP 8-bit E4M3 (no infinities)"},
-    };
+    // Which of kFormatFlags are given.
+    std::array<bool, kFormatFlags.size()> formatFlags{};
     std::string formatName;
     std::string rounding = "nearest";
     std::string syntax = "window";
@@ -366,8 +408,8 @@ void AddOptions(CLI::App& app, Arguments& args) {
     app.footer(kFooter);
     app.set_version_flag("--version", std::string("floatformats ") + FLOATFORMATS_VERSION);
 
-    for (FormatFlag& flag : args.formatFlags)
-        app.add_flag(flag.names, flag.set, flag.help);
+    for (std::size_t i = 0; i < kFormatFlags.size(); ++i)
+        app.add_flag(kFormatFlags[i].names, args.formatFlags[i], kFormatFlags[i].help);
     app.add_option("-f,--format", args.formatName,
                    "the format by name, as the flags above name it, or by its shape (see "
                    "Formats below)")
@@ -472,9 +514,9 @@ int WriteAnswer(Output& out, Output& err) {
 // than one is given, "" otherwise.
 std::string ChooseFormat(Arguments& args) {
     int formatsChosen = args.formatName.empty() ? 0 : 1;
-    for (const FormatFlag& flag : args.formatFlags) {
-        if (flag.set) {
-            args.options.format = flag.format;
+    for (std::size_t i = 0; i < kFormatFlags.size(); ++i) {
+        if (args.formatFlags[i]) {
+            args.options.format = kFormatFlags[i].format;
             ++formatsChosen;
         }
     }

@@ -57,6 +57,18 @@ const std::vector<Field>& DefaultFields();
 // of them is the intermediate, the error (error, ulps) or the direct rounding.
 floatformats::TParts PartsFor(const std::vector<Field>& fields);
 
+// Why a decoded input is no pattern of its format.
+enum class PatternProblem {
+    None,
+    NotAPattern,      // neither "0x" and hexadecimal digits nor '0' and '1' characters
+    NotHexadecimal,   // a character after "0x" is no hexadecimal digit
+    BitsInByteOrder,  // '0' and '1' characters read in little-endian byte order
+    HalfByte,         // in little-endian byte order, an odd count of hexadecimal digits
+    NoFormatOfWidth,  // no format was chosen, and the pattern's width names none
+    WrongWidth,       // not the chosen format's width
+    AboveWidth,       // hexadecimal digits of the right count, above the format's width
+};
+
 // The outcome for one input. When ok, `conversion.stored` is the stored
 // value; otherwise the conversion's failure, or badPattern, says why there is
 // none.
@@ -72,8 +84,18 @@ struct Record {
     // stored pattern only.
     floatformats::TConversion conversion;
 
-    // Why a --decode input is no pattern of its format; "" otherwise.
+    // Why a decoded input is no pattern of its format, naming formats and
+    // never a face's options; "" otherwise. FailureReason adds the hint.
+    PatternProblem patternProblem = PatternProblem::None;
     std::string badPattern;
+    // For NoFormatOfWidth: the named formats of the pattern's width, one of
+    // which the input must name (for 8 bits E5M2, E4M3, E4M3FNUZ, E5M2FNUZ,
+    // E8M0); none for a width no named format has.
+    std::vector<TFloatFormat> widthFormats;
+    // What follows the reason: DecodePattern's names the widthFormats ("; the
+    // 8-bit formats are E5M2, ..."); a face puts its own way to name one
+    // there ("; an 8-bit pattern needs --e5m2 or --e4m3, or --format NAME").
+    std::string hint;
 };
 
 // Converts a text, as an x87 unit does: to the extended format, then to
@@ -122,7 +144,8 @@ std::string ToJson(const Record& record, std::size_t index = 1,
                    const std::vector<Field>& fields = DefaultFields());
 
 // The failure's kind ("not a number", ..., "bad pattern"), and why the input
-// failed, for a person, in one line; "" when the record is ok.
+// failed, for a person, in one line (a bad pattern's reason and hint); ""
+// when the record is ok.
 std::string FailureKind(const Record& record);
 std::string FailureReason(const Record& record);
 
