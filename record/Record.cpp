@@ -4,9 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <exception>
 #include <system_error>
+#include <utility>
 
+#include <floatformats/BitFields.h>
 #include <floatformats/Explain.h>
 #include <floatformats/Pattern.h>
 
@@ -246,15 +247,7 @@ public:
     const TPattern& stored() const { return record_.conversion.stored; }
 
     // A field's value as a string; false when the record has none.
-    bool Get(Field field, std::string& value) {
-        try {
-            return Has(field) && ValueOf(field, value);
-        } catch (const std::exception&) {
-            // An explanation the engine cannot give for this pattern (an
-            // invalid extended encoding): the record has no such value.
-        }
-        return false;
-    }
+    bool Get(Field field, std::string& value) { return Has(field) && ValueOf(field, value); }
 
     bool HasDirect() const { return !record_.decoded && record_.conversion.roundedDifferently(); }
     bool HasFlags() const { return Has(Field::Flags); }
@@ -332,11 +325,9 @@ private:
                 value = floatformats::ToPattern(c.intermediate).hex();
                 return true;
             case Field::Error:
-                value = floatformats::ErrorDecimal(c.decimal, stored());
-                return true;
+                return Assign(floatformats::ErrorDecimal(c.decimal, stored()), value);
             case Field::Ulps:
-                value = floatformats::ErrorInUlps(c.decimal, stored());
-                return true;
+                return Assign(floatformats::ErrorInUlps(c.decimal, stored()), value);
             case Field::Down:
             case Field::Up:
                 return Neighbour(field, value);
@@ -349,6 +340,14 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // An explanation's value, where it has one.
+    static bool Assign(std::optional<std::string>&& explanation, std::string& value) {
+        if (!explanation)
+            return false;
+        value = std::move(*explanation);
+        return true;
     }
 
     // The next pattern below (Down) or above (Up) the stored one; false when
@@ -387,24 +386,24 @@ private:
                stored().isFinite();
     }
 
-    std::string BitRange(Field field) {
-        if (bits_.empty())
-            bits_ = stored().bitString();
-        const auto& layout = stored().layout();
+    // The pattern's bits, or one of its fields, as the engine cuts them.
+    const std::string& BitRange(Field field) {
+        if (!bits_)
+            bits_ = floatformats::FieldsOf(stored());
         switch (field) {
             case Field::Sign:
-                return bits_.substr(layout.signPos - 1, 1);
+                return bits_->sign;
             case Field::Exponent:
-                return bits_.substr(layout.expFirst - 1, layout.exponentBits());
+                return bits_->exponent;
             case Field::Coefficient:
-                return bits_.substr(layout.coefFirst - 1, layout.coefBits());
+                return bits_->coef;
             default:
-                return bits_;
+                return bits_->bin;
         }
     }
 
     const Record& record_;
-    std::string bits_;
+    std::optional<floatformats::TBitFields> bits_;
 };
 
 }  // namespace
@@ -546,8 +545,7 @@ void AppendText(std::string& out, const Record& record, const std::vector<Field>
         } else if (field == Field::Direct) {
             const TConversion& c = values.conversion();
             if (c.directOverflows) {
-                out += "beyond the largest ";
-                out += FormatName(c.format);
+                out += floatformats::BeyondLargest(c.format);
             } else {
                 out += value;
                 out += " = ";
