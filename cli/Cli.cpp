@@ -32,26 +32,18 @@ const char* const kDescription =
     "from -4999 to 4999: 1e4999 is beyond the extended range, and 1e5000 fails as exponent too "
     "large.";
 
+// What --help tells after the names of the formats, and after the formats
+// that saturate, as paragraphs that Wrapped lays out.
+const char* const kShapes =
+    "Names take any case; extended is the x87's own format, and E8M0 holds unsigned powers of "
+    "two. Any other shape is named eXmY: X exponent bits (2 to 15), Y fraction bits (0 to "
+    "112), with infinities and NaNs as IEEE-754 has them (e5m10 is half); eXmYfn has no "
+    "infinities and one NaN, all ones (E4M3 is e4m3fn); eXmYfnuz has no infinities and no "
+    "negative zero, its NaN the sign bit alone, and a bias one more; eXmYfs has neither "
+    "infinities nor NaNs (E2M1 is e2m1fs). A 'b' and a number after the name give another bias "
+    "(e4m3b7: IEEE's E4M3 shape). The values stay within binary128's range.";
+
 const char* const kFooter =
-    "Formats:\n"
-    "  half (16 bits), bfloat16 (16), single (32, the default), double (64),\n"
-    "  extended (80, the x87 format), binary128 (128); the OCP formats E5M2 and\n"
-    "  E4M3 (8 bits), E2M3 and E3M2 (6), E2M1 (4), and E8M0 (8, unsigned powers of\n"
-    "  two); E4M3FNUZ and E5M2FNUZ (8). Names take any case. Any other shape is\n"
-    "  named eXmY: X exponent bits (2 to 15), Y fraction bits (0 to 112), with\n"
-    "  infinities and NaNs as IEEE-754 has them (e5m10 is half); eXmYfn has no\n"
-    "  infinities and one NaN, all ones (E4M3 is e4m3fn); eXmYfnuz has no\n"
-    "  infinities and no negative zero, its NaN the sign bit alone, and a bias one\n"
-    "  more; eXmYfs has neither infinities nor NaNs (E2M1 is e2m1fs). A 'b' and a\n"
-    "  number after the name give another bias (e4m3b7: IEEE's E4M3 shape). The\n"
-    "  values stay within binary128's range.\n"
-    "  Overflow gives an infinity, or the NaN where there is none; E2M3, E3M2, E2M1\n"
-    "  and other fs formats saturate to their largest value.\n"
-    "  --decode without a format takes it from the pattern's width: 4, 8, 16, 20 or\n"
-    "  32 hexadecimal digits (or 4 times as many '0' and '1') are half, single,\n"
-    "  double, extended and binary128; bfloat16, E5M2, E4M3 and the others must be\n"
-    "  named.\n"
-    "\n"
     "Fields:\n"
     "  input         the text or pattern as given\n"
     "  format        the format's name\n"
@@ -141,6 +133,97 @@ const char* const kFooter =
     "  2  usage error\n"
     "  3  reading or writing failed (standard error names the stream); the run\n"
     "     stops at the first failed read or write\n";
+
+// The format of a text when none is chosen.
+constexpr floatformats::TFloatFormat kDefaultFormat = floatformats::ffSingle;
+
+// A space where no line of help breaks.
+constexpr char kNoBreak = '\x01';
+
+// Help text laid out in lines of at most 80 columns, each indented by two
+// spaces, broken at spaces but not at kNoBreak.
+std::string Wrapped(std::string_view text) {
+    constexpr std::size_t kWidth = 80;
+    const std::string indent = "  ";
+    std::string out;
+    std::string line = indent;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+            out += line + '\n';
+            line = indent;
+        }
+        if (line.size() > indent.size())
+            line += ' ';
+        line += word;
+        start = end + 1;
+    }
+    out += line + '\n';
+    std::replace(out.begin(), out.end(), kNoBreak, ' ');
+    return out;
+}
+
+// Items as a sentence lists them: "a, b, c and d" (or "... or d"); with no
+// last word, "a, b, c, d".
+std::string Listed(const std::vector<std::string>& items, const char* last) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == items.size() && last != nullptr ? std::string(" ") + last + " " : ", ";
+        out += items[i];
+    }
+    return out;
+}
+
+// The formats of the engine's table, with their widths, and what overflow
+// and --decode do with them.
+std::string FormatsHelp() {
+    std::vector<std::string> named;
+    std::vector<std::string> saturating;
+    for (const floatformats::TFormatLayout& row : floatformats::FormatTable) {
+        // Spaces within an item are kNoBreak.
+        std::string item = std::string(row.name) + kNoBreak + "(" + std::to_string(row.bits);
+        if (named.empty())
+            item += std::string(1, kNoBreak) + "bits";
+        if (row.format == kDefaultFormat)
+            item += std::string(",") + kNoBreak + "the" + kNoBreak + "default";
+        named.push_back(item + ")");
+        if (row.encoding == floatformats::enFinite)
+            saturating.emplace_back(row.name);
+    }
+    std::vector<std::string> digits;
+    std::vector<std::string> widthDefaults;
+    for (const floatformats::TFloatFormat format : floatformats_record::WidthDefaults()) {
+        const floatformats::TFormatLayout& layout = floatformats::FormatLayout(format);
+        digits.push_back(std::to_string((layout.bits + 3) / 4));
+        widthDefaults.emplace_back(layout.name);
+    }
+    return "Formats:\n" + Wrapped(Listed(named, "and") + ". " + kShapes) +
+           Wrapped("Overflow gives an infinity, or the NaN where there is none; " +
+                   Listed(saturating, nullptr) +
+                   " and other fs formats saturate to their largest value.") +
+           Wrapped("--decode without a format takes it from the pattern's width: " +
+                   Listed(digits, "or") +
+                   " hexadecimal digits (or 4 times as many '0' and '1') are " +
+                   Listed(widthDefaults, "and") + "; the others must be named.") +
+           "\n";
+}
+
+// The rounding directions' names, for --rounding's help: "nearest (ties to
+// even, the default), zero, down or up".
+std::string RoundingNamesHelp() {
+    std::vector<std::string> names;
+    for (const floatformats::TRoundingName& row : floatformats::RoundingTable) {
+        names.emplace_back(row.name);
+        if (row.rounding == floatformats::TOptions{}.rounding)
+            names.back() += " (ties to even, the default)";
+    }
+    return Listed(names, "or");
+}
 
 const char* ErrorText(int error) {
     return std::strerror(error);
@@ -349,7 +432,7 @@ bool ConvertOne(const Options& options, std::string_view input, const Origin& or
         record = record_::DecodePattern(input, options.format, options.littleEndian);
         InOptionsWords(record);
     } else {
-        record = record_::ConvertText(input, options.format.value_or(floatformats::ffSingle),
+        record = record_::ConvertText(input, options.format.value_or(kDefaultFormat),
                                       options.conversion, record_::PartsFor(options.fields));
     }
     if (options.json)
@@ -405,7 +488,7 @@ struct Arguments {
 // Declares every option to the parser, bound to the members of `args`, which
 // must stay where they are until parsing is over.
 void AddOptions(CLI::App& app, Arguments& args) {
-    app.footer(kFooter);
+    app.footer(FormatsHelp() + kFooter);
     app.set_version_flag("--version", std::string("floatformats ") + FLOATFORMATS_VERSION);
 
     for (std::size_t i = 0; i < kFormatFlags.size(); ++i)
@@ -428,8 +511,7 @@ void AddOptions(CLI::App& app, Arguments& args) {
         roundingNames.emplace_back(row.name);
     args.roundingOption =
         app.add_option("--rounding", args.rounding,
-                       "the rounding direction of every step: nearest (ties to even, the "
-                       "default), zero, down or up")
+                       "the rounding direction of every step: " + RoundingNamesHelp())
             ->check(CLI::IsMember(roundingNames));
     args.pathOption =
         app.add_option("--path", args.path,
@@ -578,7 +660,7 @@ std::string CheckCombinations(Arguments& args) {
                            args.pathOption->count() > 0))
         return "--rounding, --path and --syntax apply to texts, not to --decode";
     if (!options.decode && !options.format)
-        args.options.format = floatformats::ffSingle;
+        args.options.format = kDefaultFormat;
     return {};
 }
 

@@ -70,13 +70,20 @@ Problem PatternTextProblem(const PatternText& text, bool littleEndian) {
     return {};
 }
 
-// Why no format has the text's width.
+// Why no format has the text's width: "no format is 3 hexadecimal digits
+// wide: give 4, 8, 16, 20 or 32 hexadecimal digits, or 4 times as many bits,
+// or name the format".
 std::string NoFormatOfWidth(const PatternText& text) {
     const std::string unit = text.isHex ? " hexadecimal digits" : " characters '0' and '1'";
     const std::size_t count = text.isHex ? text.digits.size() : text.width;
-    return "no format is " + std::to_string(count) + unit +
-           " wide: give 4, 8, 16, 20 or 32 hexadecimal digits, or 4 times as many bits, or "
-           "name the format";
+    std::string message = "no format is " + std::to_string(count) + unit + " wide: give ";
+    const std::vector<TFloatFormat>& formats = WidthDefaults();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0)
+            message += i + 1 == formats.size() ? " or " : ", ";
+        message += std::to_string((FormatLayout(formats[i]).bits + 3) / 4);
+    }
+    return message + " hexadecimal digits, or 4 times as many bits, or name the format";
 }
 
 // The named formats of a width, in the table's order.
@@ -177,21 +184,19 @@ PatternWords ReadPatternWords(const PatternText& text, bool littleEndian) {
 
 }  // namespace
 
+const std::vector<TFloatFormat>& WidthDefaults() {
+    static const std::vector<TFloatFormat> formats = {
+        floatformats::ffHalf, floatformats::ffSingle, floatformats::ffDouble,
+        floatformats::ffExtended, floatformats::ffBinary128};
+    return formats;
+}
+
 std::optional<TFloatFormat> FormatOfWidth(std::size_t bits) {
-    switch (bits) {
-        case 16:
-            return floatformats::ffHalf;
-        case 32:
-            return floatformats::ffSingle;
-        case 64:
-            return floatformats::ffDouble;
-        case 80:
-            return floatformats::ffExtended;
-        case 128:
-            return floatformats::ffBinary128;
-        default:
-            return std::nullopt;
+    for (const TFloatFormat format : WidthDefaults()) {
+        if (FormatLayout(format).bits == bits)
+            return format;
     }
+    return std::nullopt;
 }
 
 Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,

@@ -117,10 +117,14 @@ Record ConvertText(std::string_view text, TFloatFormat format,
 Record DecodePattern(std::string_view pattern, std::optional<TFloatFormat> format,
                      bool littleEndian);
 
-// The format a pattern of `bits` bits stands for when none is chosen: 16 is
-// half (bfloat16 shares the width), 32 single, 64 double, 80 extended, 128
-// binary128; nothing for other widths, 8 included (E5M2 and E4M3 share it
-// and neither is the default).
+// The formats a pattern's width picks when none is chosen, narrowest first:
+// half (bfloat16 shares its 16 bits), single, double, extended, binary128.
+// Other widths pick none, 8 included (E5M2, E4M3 and others share it, and
+// none of them is the default).
+const std::vector<TFloatFormat>& WidthDefaults();
+
+// The format of WidthDefaults a pattern of `bits` bits stands for; none for
+// the other widths.
 std::optional<TFloatFormat> FormatOfWidth(std::size_t bits);
 
 // The record as "key: value" lines, ending with a blank line. With one field
