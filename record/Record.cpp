@@ -141,67 +141,6 @@ std::size_t Utf8SequenceLength(std::string_view s) {
     return length;
 }
 
-// A JSON string of `text`: quotes, backslashes, control characters and DEL
-// (a control character too) escaped, and each byte that starts no
-// well-formed UTF-8 sequence written as U+FFFD. Returns false when some byte
-// was replaced.
-bool AppendJsonString(std::string& out, std::string_view text) {
-    bool wellFormed = true;
-    out += '"';
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // A run that needs no escape is copied at once.
-        std::size_t j = i;
-        while (j < text.size()) {
-            const auto c = static_cast<unsigned char>(text[j]);
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x7F)
-                break;
-            ++j;
-        }
-        out.append(text.data() + i, j - i);
-        i = j;
-        if (i == text.size())
-            break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c > 0x7F) {
-            const std::size_t length = Utf8SequenceLength(text.substr(i));
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";  // U+FFFD
-                wellFormed = false;
-                ++i;
-            } else {
-                out.append(text.data() + i, length);
-                i += length;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += "\\u00";
-                out += kHexDigits[c >> 4];
-                out += kHexDigits[c & 15];
-        }
-        ++i;
-    }
-    out += '"';
-    return wellFormed;
-}
-
 void AppendJsonHexBytes(std::string& out, std::string_view bytes) {
     out += '"';
     for (const char ch : bytes) {
@@ -407,6 +346,63 @@ private:
 };
 
 }  // namespace
+
+bool AppendJsonString(std::string& out, std::string_view text) {
+    bool wellFormed = true;
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A run that needs no escape is copied at once.
+        std::size_t j = i;
+        while (j < text.size()) {
+            const auto c = static_cast<unsigned char>(text[j]);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x7F)
+                break;
+            ++j;
+        }
+        out.append(text.data() + i, j - i);
+        i = j;
+        if (i == text.size())
+            break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c > 0x7F) {
+            const std::size_t length = Utf8SequenceLength(text.substr(i));
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";  // U+FFFD
+                wellFormed = false;
+                ++i;
+            } else {
+                out.append(text.data() + i, length);
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += kHexDigits[c >> 4];
+                out += kHexDigits[c & 15];
+        }
+        ++i;
+    }
+    out += '"';
+    return wellFormed;
+}
 
 std::string FailureKind(const Record& record) {
     if (record.ok)

@@ -38,20 +38,9 @@ const std::vector<floatformats_record::Field>& AllFields() {
     return fields;
 }
 
-// A JSON string of an ASCII or UTF-8 text made by the engine or this file.
+// A JSON string, escaped as the records escape theirs.
 void AppendString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
+    floatformats_record::AppendJsonString(out, text);
 }
 
 // A key after a comma, unless it is the object's first.

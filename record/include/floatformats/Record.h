@@ -153,6 +153,13 @@ std::string ToJson(const Record& record, std::size_t index = 1,
 std::string FailureKind(const Record& record);
 std::string FailureReason(const Record& record);
 
+// `text` as a JSON string, as the records write every string: quotes,
+// backslashes and control characters escaped (\n, \r, \t, and \u00XX for
+// the others and DEL), and each byte that starts no well-formed UTF-8
+// sequence written as U+FFFD. Returns false when some byte was replaced.
+// Appends to `out`.
+bool AppendJsonString(std::string& out, std::string_view text);
+
 // An input as a record shows it in text: printable ASCII as it is, a
 // backslash doubled, other bytes as \xNN, and past 60 bytes cut, with the
 // length given ("... (75 bytes)"). Appends to `out`.
