@@ -217,9 +217,13 @@ test('records match the command line', { skip: !reference && 'no native floatfor
       const patterns = ['0x3C00', '0x7FC00001', '0x3FF0000000000000', '0x3FFF8000000000000000',
                         '0x3FFF0000000000000000000000000000', '0x3C', '0x3C000', '0011110000000000',
                         '01111100'];
+      // A reason names formats; after it, the command line hints at its own
+      // options, and npm at the formats of the width.
+      const reasonAlone = (record) => (record.failure === null ? record
+        : { ...record, failure: { ...record.failure, reason: record.failure.reason.split('; ')[0] } });
       referenceRecords(['--json', '--fields', RECORD_FIELDS, '--decode'], patterns)
         .forEach((expected, i) => {
-          assert.deepStrictEqual(floatformats.decode(patterns[i]), expected);
+          assert.deepStrictEqual(reasonAlone(floatformats.decode(patterns[i])), reasonAlone(expected));
         });
     });
   });
