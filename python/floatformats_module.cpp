@@ -121,10 +121,15 @@ std::string IndexText(std::size_t flat, const std::vector<py::ssize_t>& shape) {
         index[axis] = flat % n;
         flat /= n;
     }
+    // Piece by piece: GCC 12 warns on "(" + std::string under link-time optimisation.
     std::string text = "(";
-    for (std::size_t i = 0; i < index.size(); ++i)
-        text += (i == 0 ? "" : ", ") + std::to_string(index[i]);
-    return text + (index.size() == 1 ? ",)" : ")");
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        if (i > 0)
+            text.append(", ");
+        text.append(std::to_string(index[i]));
+    }
+    text.append(")");
+    return text;
 }
 
 // Stores patterns of a format into an array of its width's unsigned type;
@@ -268,21 +273,20 @@ void EncodeTexts(const py::array& values, ff::TFloatFormat format, const ff::TOp
         });
     }
     if (bad) {
-        py::object shown = sizeof(Char) == 1
-                               ? py::object(py::bytes(badText))
-                               : py::object(py::reinterpret_steal<py::object>(
-                                     PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND,
-                                                               badText.data(),
-                                                               static_cast<py::ssize_t>(
-                                                                   badText.size() / 4))));
+        py::object shown =
+            sizeof(Char) == 1
+                ? py::object(py::bytes(badText))
+                : py::object(py::reinterpret_steal<py::object>(
+                      PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, badText.data(),
+                                                static_cast<py::ssize_t>(badText.size() / 4))));
         throw py::value_error("not a number at index " + IndexText(*bad, shape) + ": " +
                               py::repr(shown).cast<std::string>());
     }
 }
 
 py::object Encode(const py::array& values, const std::string& formatName,
-                  const std::string& rounding, const std::string& path,
-                  const std::string& overflow, bool wantFlags) {
+                  const std::string& rounding, const std::string& path, const std::string& overflow,
+                  bool wantFlags) {
     const ff::TFloatFormat format = FormatNamed(formatName);
     const ff::TOptions options = OptionsNamed(rounding, path, overflow);
     const ff::TFormatLayout& layout = ff::FormatLayout(format);
@@ -333,8 +337,7 @@ py::object Encode(const py::array& values, const std::string& formatName,
 bool ValuesAreDoubles(const ff::TFormatLayout& layout) {
     const auto maxLead = static_cast<std::int64_t>(layout.largestBiased()) - layout.bias();
     const std::int64_t lastPlace = layout.minExponent() - layout.fractionBits();
-    return layout.bits <= 64 && layout.precision() <= 53 && maxLead <= 1023 &&
-           lastPlace >= -1074;
+    return layout.bits <= 64 && layout.precision() <= 53 && maxLead <= 1023 && lastPlace >= -1074;
 }
 
 double PatternValue(const ff::TPattern& pattern) {
@@ -354,8 +357,8 @@ double PatternValue(const ff::TPattern& pattern) {
         default: {
             const std::uint64_t significand =
                 pattern.coefficientLow() | (std::uint64_t{1} << layout.fractionBits());
-            const int exponent = static_cast<int>(pattern.biasedExponent()) - layout.bias() -
-                                 layout.fractionBits();
+            const int exponent =
+                static_cast<int>(pattern.biasedExponent()) - layout.bias() - layout.fractionBits();
             return sign * std::ldexp(static_cast<double>(significand), exponent);
         }
     }
@@ -400,8 +403,9 @@ py::array Decode(const py::array& patterns, const std::string& formatName) {
     std::vector<py::ssize_t> shape = ShapeOf(words);
     if (extended) {
         if (shape.empty() || shape.back() != 2)
-            throw py::value_error("extended patterns take a last axis of 2: the low 64 bits, "
-                                  "then the high 16");
+            throw py::value_error(
+                "extended patterns take a last axis of 2: the low 64 bits, "
+                "then the high 16");
         shape.pop_back();
     }
     py::array values = extended ? py::array(py::dtype::of<long double>(), shape)
@@ -411,8 +415,8 @@ py::array Decode(const py::array& patterns, const std::string& formatName) {
     std::size_t count = 1;
     for (const py::ssize_t n : shape)
         count *= static_cast<std::size_t>(n);
-    const std::uint64_t limit = layout.bits >= 64 ? ~std::uint64_t{0}
-                                                  : (std::uint64_t{1} << layout.bits) - 1;
+    const std::uint64_t limit =
+        layout.bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << layout.bits) - 1;
     std::optional<std::size_t> bad;
     {
         py::gil_scoped_release release;
@@ -436,9 +440,8 @@ py::array Decode(const py::array& patterns, const std::string& formatName) {
         const py::object given = patterns.attr("reshape")(-1).attr("__getitem__")(
             extended ? py::int_(2 * *bad + 1) : py::int_(*bad));
         throw py::value_error("not a pattern of " + std::string(layout.name) + " at index " +
-                              IndexText(*bad, shape) + ": " +
-                              py::repr(given).cast<std::string>() + " has more than " +
-                              std::to_string(layout.bits) + " bits");
+                              IndexText(*bad, shape) + ": " + py::repr(given).cast<std::string>() +
+                              " has more than " + std::to_string(layout.bits) + " bits");
     }
     return values;
 }
