@@ -89,12 +89,12 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Our own sources must be formatted as .clang-format says, and pass the
-# checks in .clang-tidy (engine, command line, window). clang-tidy reads the
-# build's compile_commands.json, so the build comes first.
+# checks in .clang-tidy (engine, records, command line, window). clang-tidy
+# reads the build's compile_commands.json, so the build comes first.
 LINT_FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v '^ui/resources/')
 # The Win32 window (ui/windows/, tests/windows/) includes Windows' headers,
 # which clang-tidy cannot read here: it is formatted, not tidied.
-LINT_TIDY_FILES   = $(shell git ls-files 'engine/*.cpp' 'cli/*.cpp' 'ui/*.cpp' | grep -v '^ui/windows/')
+LINT_TIDY_FILES   = $(shell git ls-files 'engine/*.cpp' 'record/*.cpp' 'cli/*.cpp' 'ui/*.cpp' | grep -v '^ui/windows/')
 lint: build
 	$(call install_missing,$(PKGS_LINT))
 	clang-format --dry-run -Werror $(LINT_FORMAT_FILES)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -31,26 +32,18 @@ const char* const kDescription =
     "from -4999 to 4999: 1e4999 is beyond the extended range, and 1e5000 fails as exponent too "
     "large.";
 
+// What --help tells after the names of the formats, and after the formats
+// that saturate, as paragraphs that Wrapped lays out.
+const char* const kShapes =
+    "Names take any case; extended is the x87's own format, and E8M0 holds unsigned powers of "
+    "two. Any other shape is named eXmY: X exponent bits (2 to 15), Y fraction bits (0 to "
+    "112), with infinities and NaNs as IEEE-754 has them (e5m10 is half); eXmYfn has no "
+    "infinities and one NaN, all ones (E4M3 is e4m3fn); eXmYfnuz has no infinities and no "
+    "negative zero, its NaN the sign bit alone, and a bias one more; eXmYfs has neither "
+    "infinities nor NaNs (E2M1 is e2m1fs). A 'b' and a number after the name give another bias "
+    "(e4m3b7: IEEE's E4M3 shape). The values stay within binary128's range.";
+
 const char* const kFooter =
-    "Formats:\n"
-    "  half (16 bits), bfloat16 (16), single (32, the default), double (64),\n"
-    "  extended (80, the x87 format), binary128 (128); the OCP formats E5M2 and\n"
-    "  E4M3 (8 bits), E2M3 and E3M2 (6), E2M1 (4), and E8M0 (8, unsigned powers of\n"
-    "  two); E4M3FNUZ and E5M2FNUZ (8). Names take any case. Any other shape is\n"
-    "  named eXmY: X exponent bits (2 to 15), Y fraction bits (0 to 112), with\n"
-    "  infinities and NaNs as IEEE-754 has them (e5m10 is half); eXmYfn has no\n"
-    "  infinities and one NaN, all ones (E4M3 is e4m3fn); eXmYfnuz has no\n"
-    "  infinities and no negative zero, its NaN the sign bit alone, and a bias one\n"
-    "  more; eXmYfs has neither infinities nor NaNs (E2M1 is e2m1fs). A 'b' and a\n"
-    "  number after the name give another bias (e4m3b7: IEEE's E4M3 shape). The\n"
-    "  values stay within binary128's range.\n"
-    "  Overflow gives an infinity, or the NaN where there is none; E2M3, E3M2, E2M1\n"
-    "  and other fs formats saturate to their largest value.\n"
-    "  --decode without a format takes it from the pattern's width: 4, 8, 16, 20 or\n"
-    "  32 hexadecimal digits (or 4 times as many '0' and '1') are half, single,\n"
-    "  double, extended and binary128; bfloat16, E5M2, E4M3 and the others must be\n"
-    "  named.\n"
-    "\n"
     "Fields:\n"
     "  input         the text or pattern as given\n"
     "  format        the format's name\n"
@@ -140,6 +133,97 @@ const char* const kFooter =
     "  2  usage error\n"
     "  3  reading or writing failed (standard error names the stream); the run\n"
     "     stops at the first failed read or write\n";
+
+// The format of a text when none is chosen.
+constexpr floatformats::TFloatFormat kDefaultFormat = floatformats::ffSingle;
+
+// A space where no line of help breaks.
+constexpr char kNoBreak = '\x01';
+
+// Help text laid out in lines of at most 80 columns, each indented by two
+// spaces, broken at spaces but not at kNoBreak.
+std::string Wrapped(std::string_view text) {
+    constexpr std::size_t kWidth = 80;
+    const std::string indent = "  ";
+    std::string out;
+    std::string line = indent;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+            out += line + '\n';
+            line = indent;
+        }
+        if (line.size() > indent.size())
+            line += ' ';
+        line += word;
+        start = end + 1;
+    }
+    out += line + '\n';
+    std::replace(out.begin(), out.end(), kNoBreak, ' ');
+    return out;
+}
+
+// Items as a sentence lists them: "a, b, c and d" (or "... or d"); with no
+// last word, "a, b, c, d".
+std::string Listed(const std::vector<std::string>& items, const char* last) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == items.size() && last != nullptr ? std::string(" ") + last + " " : ", ";
+        out += items[i];
+    }
+    return out;
+}
+
+// The formats of the engine's table, with their widths, and what overflow
+// and --decode do with them.
+std::string FormatsHelp() {
+    std::vector<std::string> named;
+    std::vector<std::string> saturating;
+    for (const floatformats::TFormatLayout& row : floatformats::FormatTable) {
+        // Spaces within an item are kNoBreak.
+        std::string item = std::string(row.name) + kNoBreak + "(" + std::to_string(row.bits);
+        if (named.empty())
+            item += std::string(1, kNoBreak) + "bits";
+        if (row.format == kDefaultFormat)
+            item += std::string(",") + kNoBreak + "the" + kNoBreak + "default";
+        named.push_back(item + ")");
+        if (row.encoding == floatformats::enFinite)
+            saturating.emplace_back(row.name);
+    }
+    std::vector<std::string> digits;
+    std::vector<std::string> widthDefaults;
+    for (const floatformats::TFloatFormat format : floatformats_record::WidthDefaults()) {
+        const floatformats::TFormatLayout& layout = floatformats::FormatLayout(format);
+        digits.push_back(std::to_string((layout.bits + 3) / 4));
+        widthDefaults.emplace_back(layout.name);
+    }
+    return "Formats:\n" + Wrapped(Listed(named, "and") + ". " + kShapes) +
+           Wrapped("Overflow gives an infinity, or the NaN where there is none; " +
+                   Listed(saturating, nullptr) +
+                   " and other fs formats saturate to their largest value.") +
+           Wrapped("--decode without a format takes it from the pattern's width: " +
+                   Listed(digits, "or") +
+                   " hexadecimal digits (or 4 times as many '0' and '1') are " +
+                   Listed(widthDefaults, "and") + "; the others must be named.") +
+           "\n";
+}
+
+// The rounding directions' names, for --rounding's help: "nearest (ties to
+// even, the default), zero, down or up".
+std::string RoundingNamesHelp() {
+    std::vector<std::string> names;
+    for (const floatformats::TRoundingName& row : floatformats::RoundingTable) {
+        names.emplace_back(row.name);
+        if (row.rounding == floatformats::TOptions{}.rounding)
+            names.back() += " (ties to even, the default)";
+    }
+    return Listed(names, "or");
+}
 
 const char* ErrorText(int error) {
     return std::strerror(error);
@@ -274,16 +358,87 @@ bool Output::Commit(bool now) {
     return !failed();
 }
 
+namespace {
+
+// One flag per format; at most one of them, or --format NAME.
+struct FormatFlag {
+    const char* names;
+    floatformats::TFloatFormat format;
+    const char* help;
+};
+constexpr std::array<FormatFlag, 8> kFormatFlags = {{
+    {"-s,--single", floatformats::ffSingle, "single precision, 32 bits (the default)"},
+    {"-d,--double", floatformats::ffDouble, "double precision, 64 bits"},
+    {"-x,--extended", floatformats::ffExtended,
+     "the x87 80-bit extended format: the first rounding itself"},
+    {"--half", floatformats::ffHalf, "IEEE-754 half precision, 16 bits"},
+    {"--bfloat16", floatformats::ffBFloat16, "bfloat16, 16 bits"},
+    {"--binary128", floatformats::ffBinary128, "IEEE-754 quadruple precision, 128 bits"},
+    {"--e5m2", floatformats::ffE5M2, "OCP 8-bit E5M2"},
+    {"--e4m3", floatformats::ffE4M3, "OCP 8-bit E4M3 (no infinities)"},
+}};
+
+// A flag's long name: "--single" of "-s,--single".
+std::string_view LongName(const FormatFlag& flag) {
+    const std::string_view names = flag.names;
+    return names.substr(names.rfind(',') + 1);
+}
+
+// A bad pattern's reason in this tool's words: how its options name the
+// format a pattern's width leaves open, and the byte order.
+void InOptionsWords(Record& record) {
+    using floatformats_record::PatternProblem;
+    if (record.patternProblem == PatternProblem::BitsInByteOrder) {
+        record.badPattern = "--byte-order little applies to hexadecimal patterns only";
+        return;
+    }
+    if (record.patternProblem != PatternProblem::NoFormatOfWidth)
+        return;
+    // The flags of the formats of that width: for 8 bits, --e5m2 and --e4m3.
+    const auto& formats = record.widthFormats;
+    std::string flags;
+    for (const FormatFlag& flag : kFormatFlags) {
+        if (std::find(formats.begin(), formats.end(), flag.format) == formats.end())
+            continue;
+        flags += flags.empty() ? "" : " or ";
+        flags += LongName(flag);
+    }
+    if (flags.empty()) {
+        record.hint.clear();
+        return;
+    }
+    record.hint = "; an " + std::to_string(floatformats::FormatLayout(formats.front()).bits) +
+                  "-bit pattern needs " + flags + ", or --format NAME";
+}
+
+}  // namespace
+
+std::string FailureMessage(const Record& record, const Origin& origin) {
+    std::string message = "floatformats: ";
+    message += origin.fromLine ? "line " : "argument ";
+    message += std::to_string(origin.number);
+    message += ": \"";
+    floatformats_record::AppendShown(message, record.input);
+    message += "\": ";
+    message += floatformats_record::FailureReason(record);
+    return message;
+}
+
 bool ConvertOne(const Options& options, std::string_view input, const Origin& origin, Output& out,
                 Output& err) {
-    const Record record = options.decode
-                              ? DecodePattern(input, options.format, options.littleEndian)
-                              : ConvertText(input, options.format.value_or(floatformats::ffSingle),
-                                            options.conversion, PartsFor(options.fields));
+    namespace record_ = floatformats_record;
+    Record record;
+    if (options.decode) {
+        record = record_::DecodePattern(input, options.format, options.littleEndian);
+        InOptionsWords(record);
+    } else {
+        record = record_::ConvertText(input, options.format.value_or(kDefaultFormat),
+                                      options.conversion, record_::PartsFor(options.fields));
+    }
     if (options.json)
-        AppendJson(out.buffer(), record, origin, options.fields);
+        record_::AppendJson(out.buffer(), record, origin.number, options.fields);
     else
-        AppendText(out.buffer(), record, options.fields);
+        record_::AppendText(out.buffer(), record, options.fields);
     if (!record.ok) {
         err.buffer() += FailureMessage(record, origin);
         err.buffer() += '\n';
@@ -309,30 +464,13 @@ int ConvertLines(const Options& options, LineInput& in, Output& out, Output& err
 
 namespace {
 
-// One flag per format; at most one of them, or --format NAME.
-struct FormatFlag {
-    const char* names;
-    floatformats::TFloatFormat format;
-    const char* help;
-    bool set = false;
-};
-
 // What the command line gives, as the parser fills it in, before it is
 // checked and turned into Options.
 struct Arguments {
     Options options;
     std::vector<std::string> inputs;
-    std::vector<FormatFlag> formatFlags = {
-        {"-s,--single", floatformats::ffSingle, "single precision, 32 bits (the default)"},
-        {"-d,--double", floatformats::ffDouble, "double precision, 64 bits"},
-        {"-x,--extended", floatformats::ffExtended,
-         "the x87 80-bit extended format: the first rounding itself"},
-        {"--half", floatformats::ffHalf, "IEEE-754 half precision, 16 bits"},
-        {"--bfloat16", floatformats::ffBFloat16, "bfloat16, 16 bits"},
-        {"--binary128", floatformats::ffBinary128, "IEEE-754 quadruple precision, 128 bits"},
-        {"--e5m2", floatformats::ffE5M2, "OCP 8-bit E5M2"},
-        {"--e4m3", floatformats::ffE4M3, "OCP 8-bit E4M3 (no infinities)"},
-    };
+    // Which of kFormatFlags are given.
+    std::array<bool, kFormatFlags.size()> formatFlags{};
     std::string formatName;
     std::string rounding = "nearest";
     std::string syntax = "window";
@@ -352,11 +490,11 @@ struct Arguments {
 // Declares every option to the parser, bound to the members of `args`, which
 // must stay where they are until parsing is over.
 void AddOptions(CLI::App& app, Arguments& args) {
-    app.footer(kFooter);
+    app.footer(FormatsHelp() + kFooter);
     app.set_version_flag("--version", std::string("floatformats ") + FLOATFORMATS_VERSION);
 
-    for (FormatFlag& flag : args.formatFlags)
-        app.add_flag(flag.names, flag.set, flag.help);
+    for (std::size_t i = 0; i < kFormatFlags.size(); ++i)
+        app.add_flag(kFormatFlags[i].names, args.formatFlags[i], kFormatFlags[i].help);
     app.add_option("-f,--format", args.formatName,
                    "the format by name, as the flags above name it, or by its shape (see "
                    "Formats below)")
@@ -375,8 +513,7 @@ void AddOptions(CLI::App& app, Arguments& args) {
         roundingNames.emplace_back(row.name);
     args.roundingOption =
         app.add_option("--rounding", args.rounding,
-                       "the rounding direction of every step: nearest (ties to even, the "
-                       "default), zero, down or up")
+                       "the rounding direction of every step: " + RoundingNamesHelp())
             ->check(CLI::IsMember(roundingNames));
     args.pathOption =
         app.add_option("--path", args.path,
@@ -470,9 +607,9 @@ int WriteAnswer(Output& out, Output& err) {
 // than one is given, "" otherwise.
 std::string ChooseFormat(Arguments& args) {
     int formatsChosen = args.formatName.empty() ? 0 : 1;
-    for (const FormatFlag& flag : args.formatFlags) {
-        if (flag.set) {
-            args.options.format = flag.format;
+    for (std::size_t i = 0; i < kFormatFlags.size(); ++i) {
+        if (args.formatFlags[i]) {
+            args.options.format = kFormatFlags[i].format;
             ++formatsChosen;
         }
     }
@@ -498,9 +635,9 @@ std::string ChooseFields(Arguments& args) {
     fields.reserve(names.size());
     for (const std::string& name : names) {
         Field field;
-        if (!FieldByName(name, field)) {
+        if (!floatformats_record::FieldByName(name, field)) {
             std::string message = "--fields: no field is named \"" + name + "\"; the fields are ";
-            const std::vector<std::string> known = FieldNames();
+            const std::vector<std::string> known = floatformats_record::FieldNames();
             for (std::size_t i = 0; i < known.size(); ++i) {
                 if (i > 0)
                     message += ", ";
@@ -535,7 +672,7 @@ std::string CheckCombinations(Arguments& args) {
                            args.pathOption->count() > 0 || args.overflowOption->count() > 0))
         return "--rounding, --path, --overflow and --syntax apply to texts, not to --decode";
     if (!options.decode && !options.format)
-        args.options.format = floatformats::ffSingle;
+        args.options.format = kDefaultFormat;
     return {};
 }
 

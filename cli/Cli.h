@@ -12,9 +12,24 @@
 #include <string_view>
 #include <vector>
 
-#include "Report.h"
+#include <floatformats/Record.h>
 
 namespace floatformats_cli {
+
+using floatformats::TFloatFormat;
+using floatformats_record::DefaultFields;
+using floatformats_record::Field;
+using floatformats_record::Record;
+
+// Where an input came from, for messages and JSON: a line of standard input
+// or a command-line argument, counted from 1.
+struct Origin {
+    bool fromLine;
+    std::size_t number;
+};
+
+// The message for a failed input, for standard error (no newline).
+std::string FailureMessage(const Record& record, const Origin& origin);
 
 // Exit statuses.
 constexpr int kAllConverted = 0;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
 #include "Binary.h"
 #include "DecimalRounding.h"
@@ -74,10 +73,8 @@ std::string ExactFinite(const TUnpacked& value) {
     return sign + Positional(n.get(), places);
 }
 
-// The decimal minus a stored value, as n * 10^-places.
+// The decimal minus a finite stored value, as n * 10^-places.
 std::size_t ErrorScaled(mpz_ptr n, const TDecimal& decimal, const TPattern& stored) {
-    if (!stored.isFinite())
-        throw std::invalid_argument("the stored value is not finite");
     const TUnpacked value = detail::Unpack(stored);
     MpzValue entered;  // decimal = entered * 10^-enteredPlaces
     std::int64_t enteredPlaces = 0;
@@ -329,13 +326,17 @@ std::string ShortenedDecimal(std::string_view positional, std::string_view space
            std::to_string(exponent);
 }
 
-std::string ErrorDecimal(const TDecimal& decimal, const TPattern& stored) {
+std::optional<std::string> ErrorDecimal(const TDecimal& decimal, const TPattern& stored) {
+    if (!stored.isFinite())
+        return std::nullopt;
     MpzValue n;
     const std::size_t places = ErrorScaled(n.get(), decimal, stored);
     return Positional(n.get(), places);
 }
 
-std::string ErrorInUlps(const TDecimal& decimal, const TPattern& stored) {
+std::optional<std::string> ErrorInUlps(const TDecimal& decimal, const TPattern& stored) {
+    if (!stored.isFinite())
+        return std::nullopt;
     MpzValue n;
     const auto places = static_cast<long>(ErrorScaled(n.get(), decimal, stored));
     // n * 10^-places / 2^q = n * 2^(-places - q) / 5^places, exactly.
@@ -531,25 +532,30 @@ std::string ExponentMeaning(const TPattern& pattern) {
            std::to_string(static_cast<int>(biased) - bias);
 }
 
-std::vector<std::string> CoefficientMeaning(const TPattern& pattern) {
+TCoefficientMeaning CoefficientMeaning(const TPattern& pattern) {
     const TFormatLayout& layout = pattern.layout();
     const TValueClass c = pattern.valueClass();
     if (!pattern.isFinite()) {
         if (c == vcInfinity)
-            return {"M = 0: an infinity"};
+            return {"M = 0: an infinity", std::nullopt};
         const std::string payload = NanPayload(pattern);
-        return {ValueClassName(pattern) + (payload.empty() ? "" : ", payload " + payload)};
+        return {ValueClassName(pattern) + (payload.empty() ? "" : ", payload " + payload),
+                std::nullopt};
     }
     const int fractionBits = layout.fractionBits();
     TUnpacked u = detail::Unpack(pattern);
     u.negative = false;
     u.exponent = -fractionBits;
     if (layout.explicitIntegerBit)
-        return {"J.M = " + ExactFinite(u)};
+        return {"J.M = " + ExactFinite(u), std::nullopt};
     if (pattern.biasedExponent() >= layout.minNormalBiased())
-        return {"1.M = " + ExactFinite(u)};
+        return {"1.M = " + ExactFinite(u), std::nullopt};
     return {"0.M = " + ExactFinite(u),
             "value = (-1)^S*(0.M)*2^(" + std::to_string(1 - layout.bias()) + ")"};
+}
+
+std::string BeyondLargest(TFloatFormat format) {
+    return std::string("beyond the largest ") + FormatLayout(format).name;
 }
 
 std::string LargestFiniteText(TFloatFormat format) {
@@ -595,7 +601,7 @@ std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negativ
     const std::string step =
         belowAllOnes ? ExactFinite({.low = (std::uint64_t{1} << p) - 1, .exponent = top - (p - 1)})
                      : "2^" + std::to_string(top + 1);
-    const std::string head = "beyond the largest " + name + ": ";
+    const std::string head = BeyondLargest(format) + ": ";
     // The limits are magnitudes: a negative value passes them below zero.
     const std::string is = negative ? "is in magnitude " : "is ";
     if (rounding == rdNearest) {
@@ -613,7 +619,7 @@ std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negativ
     if (detail::TowardZero(rounding, negative))
         return head + how + "at least " + step + ", the step above the largest " + name + ", " +
                largest;
-    return head + how + "beyond the largest " + name + ", " + largest;
+    return head + how + BeyondLargest(format) + ", " + largest;
 }
 
 std::string FailureReason(const TConversion& conversion) {

@@ -318,7 +318,8 @@ TEST(Explain, TellsTheIntermediateTheErrorAndTheNeighbours) {
         const TConversion conversion = Convert(c.text, c.format);
         const TPattern& stored = conversion.stored;
         EXPECT_EQ(ToPattern(conversion.intermediate).hex(), c.intermediateHex);
-        EXPECT_EQ(ShortenedDecimal(ErrorDecimal(conversion.decimal, stored)), c.error);
+        EXPECT_EQ(ShortenedDecimal(ErrorDecimal(conversion.decimal, stored).value_or("none")),
+                  c.error);
         EXPECT_EQ(ErrorInUlps(conversion.decimal, stored), c.ulps);
         EXPECT_EQ(ShortestDecimal(*NextDown(stored)), c.nextDown);
         EXPECT_EQ(ShortestDecimal(*NextUp(stored)), c.nextUp);
@@ -330,6 +331,21 @@ TEST(Explain, TellsTheIntermediateTheErrorAndTheNeighbours) {
 
 // An extended unnormal whose coefficient is all zeros has the value zero, as
 // a zero of its sign does: the same shortest decimal and neighbours.
+// The error of a value that is not finite does not apply: none, and no
+// exception.
+TEST(Explain, AValueThatIsNotFiniteHasNoError) {
+    TDecimal one;
+    one.digits = "1";
+    for (const TPattern& pattern :
+         {TPattern(ffSingle, 0x7F800000), TPattern(ffDouble, 0xFFF8000000000000),
+          TPattern(ffE8M0, 0xFF), TPattern(ffExtended, 0, 0x7FFF),
+          TPattern(ffExtended, 0x4000000000000000, 0xFFFF)}) {
+        SCOPED_TRACE(pattern.hex());
+        EXPECT_EQ(ErrorDecimal(one, pattern), std::nullopt);
+        EXPECT_EQ(ErrorInUlps(one, pattern), std::nullopt);
+    }
+}
+
 TEST(Explain, AnUnnormalOfValueZeroIsExplainedAsAZero) {
     const TPattern smallest(ffExtended, 1, 0);
     for (const bool negative : {false, true}) {
@@ -376,14 +392,14 @@ TEST(Explain, TellsWhatTheFieldsStandFor) {
         std::string text;
         TFloatFormat format;
         std::string exponent;
-        std::vector<std::string> coefficient;
+        TCoefficientMeaning coefficient;
     };
     const std::vector<FieldCase> cases = {
         {"0.1",
          ffSingle,
          "E = 123, bias 127: 2^(123-127) = 2^-4",
-         {"1.M = 1.60000002384185791015625"}},
-        {"-1", ffDouble, "E = 1023, bias 1023: 2^(1023-1023) = 2^0", {"1.M = 1"}},
+         {"1.M = 1.60000002384185791015625", std::nullopt}},
+        {"-1", ffDouble, "E = 1023, bias 1023: 2^(1023-1023) = 2^0", {"1.M = 1", std::nullopt}},
         {"3e-45",
          ffSingle,
          "E = 0, bias 127: 2^(1-127) = 2^-126, with no hidden 1 before M",
@@ -392,8 +408,12 @@ TEST(Explain, TellsWhatTheFieldsStandFor) {
          ffDouble,
          "E = 0, bias 1023: 2^(1-1023) = 2^-1022, with no hidden 1 before M",
          {"0.M = 0", "value = (-1)^S*(0.M)*2^(-1022)"}},
-        {"1.5", ffExtended, "E = 16383, bias 16383: 2^(16383-16383) = 2^0", {"J.M = 1.5"}},
-        {"0.75", ffE4M3, "E = 6, bias 7: 2^(6-7) = 2^-1", {"1.M = 1.5"}},
+        {"1.5",
+         ffExtended,
+         "E = 16383, bias 16383: 2^(16383-16383) = 2^0",
+         {"J.M = 1.5", std::nullopt}},
+        {"0.75", ffE4M3, "E = 6, bias 7: 2^(6-7) = 2^-1", {"1.M = 1.5", std::nullopt}},
+        {"1e39", ffSingle, "E = 255, all ones: an infinity", {"M = 0: an infinity", std::nullopt}},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -146,9 +146,9 @@ TEST(Explain, FormatsOfEveryEncoding) {
     EXPECT_EQ(ExponentMeaning(TPattern(ffE4M3Fnuz, 0x80)),
               "E = 0 with the sign bit alone: not a number");
     EXPECT_EQ(ExponentMeaning(TPattern(ffE3M2, 0x1F)), "E = 7, bias 3: 2^(7-3) = 2^4");
-    EXPECT_EQ(CoefficientMeaning(TPattern(ffE8M0, 0x7F)), std::vector<std::string>{"1.M = 1"});
+    EXPECT_EQ(CoefficientMeaning(TPattern(ffE8M0, 0x7F)), (TCoefficientMeaning{"1.M = 1", {}}));
     EXPECT_EQ(CoefficientMeaning(TPattern(ffE2M1, 0x1)),
-              (std::vector<std::string>{"0.M = 0.5", "value = (-1)^S*(0.M)*2^(0)"}));
+              (TCoefficientMeaning{"0.M = 0.5", "value = (-1)^S*(0.M)*2^(0)"}));
     EXPECT_EQ(HexFloat(TPattern(ffE8M0, 0x00)), "0x1p-127");
     EXPECT_EQ(ShortestDecimal(TPattern(ffE3M2, 0x1F)), "28");  // not 3e1, which overflows
     EXPECT_EQ(ShortestDecimal(TPattern(ffE8M0, 0x00)), "6e-39");

@@ -6,7 +6,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,22 +15,22 @@
 #include <floatformats/Explain.h>
 #include <floatformats/Pattern.h>
 
-#include "Report.h"
+#include <floatformats/Record.h>
 
 namespace {
 
 namespace ff = floatformats;
-using floatformats_cli::Record;
+using floatformats_record::Record;
 
 // The last answer, which the page reads before its next call.
 std::string answer;
 
-const std::vector<floatformats_cli::Field>& AllFields() {
-    static const std::vector<floatformats_cli::Field> fields = [] {
-        std::vector<floatformats_cli::Field> all;
-        for (const std::string& name : floatformats_cli::FieldNames()) {
-            floatformats_cli::Field field{};
-            floatformats_cli::FieldByName(name, field);
+const std::vector<floatformats_record::Field>& AllFields() {
+    static const std::vector<floatformats_record::Field> fields = [] {
+        std::vector<floatformats_record::Field> all;
+        for (const std::string& name : floatformats_record::FieldNames()) {
+            floatformats_record::Field field{};
+            floatformats_record::FieldByName(name, field);
             all.push_back(field);
         }
         return all;
@@ -80,12 +79,9 @@ void AppendOptionalMember(std::string& out, std::string_view key,
 // A neighbour as its shortest decimal: none past E4M3's largest value, and
 // none where the engine has none (an invalid extended encoding).
 std::optional<std::string> Neighbour(const ff::TPattern& stored, bool up) {
-    try {
-        const std::optional<ff::TPattern> next = up ? ff::NextUp(stored) : ff::NextDown(stored);
-        if (next)
-            return ff::ShortestDecimal(*next);
-    } catch (const std::exception&) {
-    }
+    const std::optional<ff::TPattern> next = up ? ff::NextUp(stored) : ff::NextDown(stored);
+    if (next)
+        return ff::ShortestDecimal(*next);
     return std::nullopt;
 }
 
@@ -107,43 +103,51 @@ void AppendExplain(std::string& out, const Record& record) {
     std::optional<std::string> error;
     std::optional<std::string> down;
     std::optional<std::string> up;
-    std::vector<std::string> coefficient;
-    try {
-        if (record.ok) {
-            exponent = ff::ExponentMeaning(stored);
-            coefficient = ff::CoefficientMeaning(stored);
-            value = Shortened(ff::ExactDecimal(stored));
-            if (stored.isFinite()) {
-                down = Neighbour(stored, false);
-                up = Neighbour(stored, true);
-            }
+    std::optional<ff::TCoefficientMeaning> coefficient;
+    if (record.ok) {
+        exponent = ff::ExponentMeaning(stored);
+        coefficient = ff::CoefficientMeaning(stored);
+        value = Shortened(ff::ExactDecimal(stored));
+        if (stored.isFinite()) {
+            down = Neighbour(stored, false);
+            up = Neighbour(stored, true);
         }
-        const bool fromText = !record.decoded;
-        if (fromText && (record.ok || c.failure == ff::fkOverflow)) {
-            intermediate = Shortened(ff::ExactDecimal(ff::ToPattern(c.intermediate)));
-            if (record.ok && c.hasDecimal && stored.isFinite())
-                error = Shortened(ff::ErrorDecimal(c.decimal, stored));
+    }
+    const bool fromText = !record.decoded;
+    if (fromText && (record.ok || c.failure == ff::fkOverflow)) {
+        intermediate = Shortened(ff::ExactDecimal(ff::ToPattern(c.intermediate)));
+        if (record.ok && c.hasDecimal) {
+            if (const std::optional<std::string> exact = ff::ErrorDecimal(c.decimal, stored))
+                error = Shortened(*exact);
         }
-    } catch (const std::exception&) {
-        exponent = value = intermediate = error = down = up = std::nullopt;
-        coefficient.clear();
     }
     AppendKey(out, "explain");
     out += '{';
     AppendOptionalMember(out, "exponent", exponent);
+    // The coefficient's lines, and the same as its two parts: the
+    // significand, and the formula where it is not the format's own.
     AppendKey(out, "coefficient");
     out += '[';
-    for (const std::string& line : coefficient) {
-        if (out.back() != '[')
+    if (coefficient) {
+        AppendString(out, coefficient->significand);
+        if (coefficient->formula) {
             out += ',';
-        AppendString(out, line);
+            AppendString(out, *coefficient->formula);
+        }
     }
     out += ']';
+    AppendOptionalMember(out, "significand",
+                         coefficient ? std::optional(coefficient->significand) : std::nullopt);
+    AppendOptionalMember(out, "formula", coefficient ? coefficient->formula : std::nullopt);
     AppendOptionalMember(out, "value", value);
     AppendOptionalMember(out, "intermediate", intermediate);
     AppendOptionalMember(out, "error", error);
     AppendOptionalMember(out, "down", down);
     AppendOptionalMember(out, "up", up);
+    // How a result beyond the format's range is told.
+    AppendOptionalMember(
+        out, "beyond",
+        record.format ? std::optional(ff::BeyondLargest(*record.format)) : std::nullopt);
     out += '}';
 }
 
@@ -167,11 +171,11 @@ void AppendResult(std::string& out, std::string_view key, const ff::TPattern& pa
 // further.
 Record ConvertInBothSyntaxes(std::string_view text, ff::TFloatFormat format, ff::TOptions options) {
     options.syntax = ff::syWindow;
-    Record record = floatformats_cli::ConvertText(text, format, options);
+    Record record = floatformats_record::ConvertText(text, format, options);
     if (record.conversion.failure != ff::fkNotANumber)
         return record;
     options.syntax = ff::syC;
-    Record c = floatformats_cli::ConvertText(text, format, options);
+    Record c = floatformats_record::ConvertText(text, format, options);
     if (c.conversion.failure == ff::fkNotANumber &&
         c.conversion.position <= record.conversion.position)
         return record;
@@ -180,7 +184,7 @@ Record ConvertInBothSyntaxes(std::string_view text, ff::TFloatFormat format, ff:
 
 const char* Finish(const Record& record, const std::string& extra) {
     answer = "{\"record\":";
-    answer += floatformats_cli::ToJson(record, {false, 1}, AllFields());
+    answer += floatformats_record::ToJson(record, 1, AllFields());
     AppendExplain(answer, record);
     answer += extra;
     answer += '}';
@@ -287,6 +291,7 @@ EMSCRIPTEN_KEEPALIVE const char* ff_convert(const char* text, std::size_t length
 
 // A stored pattern of the format: "0x" and hexadecimal digits, or its bits.
 EMSCRIPTEN_KEEPALIVE const char* ff_decode(const char* pattern, std::size_t length, int format) {
-    return Finish(floatformats_cli::DecodePattern({pattern, length}, FormatAt(format), false), "");
+    return Finish(floatformats_record::DecodePattern({pattern, length}, FormatAt(format), false),
+                  "");
 }
 }

@@ -12,7 +12,7 @@
 #include <floatformats/Convert.h>
 #include <floatformats/Explain.h>
 
-#include "Report.h"
+#include <floatformats/Record.h>
 
 namespace {
 
@@ -40,11 +40,11 @@ std::string RoundingNames() {
 // The record's fields: the command line's default ones, the canonical
 // pattern, which tells the value of an extended pattern the x87 never writes,
 // and the x87 exception flags of each step.
-const std::vector<floatformats_cli::Field>& RecordFields() {
-    static const std::vector<floatformats_cli::Field> fields = [] {
-        std::vector<floatformats_cli::Field> f = floatformats_cli::DefaultFields();
-        f.push_back(floatformats_cli::Field::Canonical);
-        f.push_back(floatformats_cli::Field::Flags);
+const std::vector<floatformats_record::Field>& RecordFields() {
+    static const std::vector<floatformats_record::Field> fields = [] {
+        std::vector<floatformats_record::Field> f = floatformats_record::DefaultFields();
+        f.push_back(floatformats_record::Field::Canonical);
+        f.push_back(floatformats_record::Field::Flags);
         return f;
     }();
     return fields;
@@ -102,17 +102,16 @@ std::string ConvertJson(const std::string& text, const std::string& format, int 
         ff::TOptions{}
             .withRounding(ff::RoundingTable.at(static_cast<std::size_t>(rounding)).rounding)
             .withSyntax(cSyntax ? ff::syC : ff::syWindow);
-    return floatformats_cli::ToJson(
-        floatformats_cli::ConvertText(text, FormatNamed(format), options), {false, 1},
-        RecordFields());
+    return floatformats_record::ToJson(
+        floatformats_record::ConvertText(text, FormatNamed(format), options), 1, RecordFields());
 }
 
 // An empty format: the pattern's width tells it, as on the command line.
 std::string DecodeJson(const std::string& pattern, const std::string& format, bool littleEndian) {
     const std::optional<ff::TFloatFormat> chosen =
         format.empty() ? std::nullopt : std::optional(FormatNamed(format));
-    return floatformats_cli::ToJson(floatformats_cli::DecodePattern(pattern, chosen, littleEndian),
-                                    {false, 1}, RecordFields());
+    return floatformats_record::ToJson(
+        floatformats_record::DecodePattern(pattern, chosen, littleEndian), 1, RecordFields());
 }
 
 }  // namespace

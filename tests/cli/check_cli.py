@@ -681,7 +681,8 @@ def check_decode_width():
     status, out, _ = run(["--json", "--decode", "--e4m3", "--fields", "class", "0x7F", "0x7E"])
     check([r["class"] for r in json_lines(out)] == ["NaN", "normal"], "E4M3 patterns decode")
     status, out, _ = run(["--help"])
-    check("bfloat16, E5M2, E4M3 and the others must be" in out, "--help says which width is whose")
+    check("are half, single, double, extended and binary128; the others must be named"
+          in " ".join(out.split()), "--help says which width is whose")
 
 
 def check_input_output_failures():

@@ -221,16 +221,11 @@ void TForm::ClearResults() {
     SetResult(std::nullopt);
 }
 
-// Explains a result that GO has shown. Explaining never changes the result:
-// should any of it fail, there is just no tooltip.
+// Explains a result that GO has shown. Explaining never changes the result,
+// and leaves out what does not apply to it.
 void TForm::ShowResult(const TConversion& conversion) {
     SetResult(conversion.stored);
-    TResultToolTips tips;
-    try {
-        tips = SuccessToolTips(conversion);
-    } catch (...) {
-        tips = {};  // no tooltips
-    }
+    TResultToolTips tips = SuccessToolTips(conversion);
     SetToolTip(bin, std::move(tips.bin));
     SetToolTip(exponent, std::move(tips.exponent));
     SetToolTip(coef, std::move(tips.coef));

@@ -143,9 +143,13 @@ TResultToolTips SuccessToolTips(const TConversion& conversion) {
     lines.push_back("x87 intermediate: " + intermediate.hex() +
                     Equals(Value(ExactDecimal(intermediate))));
     if (conversion.hasDecimal) {
-        lines.push_back(
-            "error (entered minus stored): " + Value(ErrorDecimal(conversion.decimal, stored)) +
-            Equals(ErrorInUlps(conversion.decimal, stored) + std::string(kNbsp) + "ulp"));
+        // None for a value that is not finite.
+        const std::optional<std::string> error = ErrorDecimal(conversion.decimal, stored);
+        const std::optional<std::string> ulps = ErrorInUlps(conversion.decimal, stored);
+        if (error && ulps) {
+            lines.push_back("error (entered minus stored): " + Value(*error) +
+                            Equals(*ulps + std::string(kNbsp) + "ulp"));
+        }
     }
     if (stored.isFinite()) {
         lines.push_back("next " + name + " down: " + Neighbour(NextDown(stored)) +
@@ -154,13 +158,17 @@ TResultToolTips SuccessToolTips(const TConversion& conversion) {
     if (conversion.roundedDifferently()) {
         const std::string direct =
             conversion.directOverflows
-                ? "beyond the largest " + name
+                ? BeyondLargest(stored.format())
                 : conversion.direct.hex() + Equals(Value(ExactDecimal(conversion.direct)));
         lines.push_back("rounded straight to " + name + ": " + direct);
         lines.emplace_back("the extended intermediate rounded it the other way");
     }
     AddFlags(conversion, name, lines);
-    return {Lines(lines), Wrapped(ExponentMeaning(stored)), Lines(CoefficientMeaning(stored))};
+    const TCoefficientMeaning coefficient = CoefficientMeaning(stored);
+    std::vector<std::string> coefficientLines = {coefficient.significand};
+    if (coefficient.formula)
+        coefficientLines.push_back(*coefficient.formula);
+    return {Lines(lines), Wrapped(ExponentMeaning(stored)), Lines(coefficientLines)};
 }
 
 std::string FailureToolTip(const TConversion& conversion) {

@@ -1,6 +1,8 @@
 // What a stored pattern means, for a reader: its class, the exact value, the
 // error against the text, the neighbouring values, other ways to write it,
-// and what its fields stand for.
+// and what its fields stand for. Where an explanation does not apply to a
+// pattern, the answer says so (an empty optional, or "" where documented);
+// nothing here throws for a pattern of a valid format.
 //
 // Examples (p = the pattern of "0.1" as single, c = Convert("0.1", ffSingle)):
 //   ValueClassName(p)                      -> "normal"
@@ -8,6 +10,8 @@
 //   ToPattern(c.intermediate).hex()        -> "0x3FFBCCCCCCCCCCCCCCCD"
 //   ErrorDecimal(c.decimal, p)             -> "-0.000000001490116119384765625"
 //   ErrorInUlps(c.decimal, p)              -> "-0.2"
+//   CoefficientMeaning(p)                  -> {"1.M = 1.60000002384185791015625", none}
+//   BeyondLargest(ffSingle)                -> "beyond the largest single"
 //   ShortestDecimal(*NextUp(p))            -> "0.10000001"
 //   ShortestDecimal(TPattern(ffSingle, 0x358637BD))  -> "1e-7"
 //   HexFloat(pattern of 0.1 as double)     -> "0x1.999999999999ap-4"
@@ -65,14 +69,15 @@ std::optional<TPattern> CanonicalPattern(const TPattern& pattern);
 std::string ShortenedDecimal(std::string_view positional, std::string_view space = " ");
 
 // The decimal of a text minus a finite stored value, exactly, in positional
-// decimal ("0" when they are equal).
-std::string ErrorDecimal(const TDecimal& decimal, const TPattern& stored);
+// decimal ("0" when they are equal); none for a stored value that is not
+// finite (an infinity, a NaN, a pseudo-infinity or a pseudo-NaN).
+std::optional<std::string> ErrorDecimal(const TDecimal& decimal, const TPattern& stored);
 
 // The same error in units in the last place of the format at the stored
 // value (the last place of its canonical pattern), to 4 significant digits,
 // or more where fewer would make a value that is not a half or a whole read
-// as one ("-0.2", "0.50000005", "0").
-std::string ErrorInUlps(const TDecimal& decimal, const TPattern& stored);
+// as one ("-0.2", "0.50000005", "0"); none where ErrorDecimal has none.
+std::optional<std::string> ErrorInUlps(const TDecimal& decimal, const TPattern& stored);
 
 // The next value of the format below and above a finite one: for a zero of
 // either sign, the smallest subnormals; past the largest finite value, an
@@ -107,11 +112,27 @@ std::string HexFloat(const TPattern& pattern);
 // power of two. "E = 123, bias 127: 2^(123-127) = 2^-4"
 std::string ExponentMeaning(const TPattern& pattern);
 
-// What the coefficient field stands for: the significand 1.M in decimal, and
-// for a subnormal or zero 0.M and, as a second line, the formula that applies
-// instead of the table's. {"1.M = 1.60000002384185791015625"}; for a subnormal
-// {"0.M = 0.5", "value = (-1)^S*(0.M)*2^(-126)"}.
-std::vector<std::string> CoefficientMeaning(const TPattern& pattern);
+// What the coefficient field stands for, in two parts: the sentence, and the
+// formula of the value where it is not the format's own (TFormatLayout's
+// formulaText).
+struct TCoefficientMeaning {
+    // The significand in decimal: "1.M = 1.60000002384185791015625", "J.M =
+    // 1.5" (extended), "0.M = 0.5" (a subnormal or zero); for what has no
+    // value, "M = 0: an infinity", or the NaN's class and payload.
+    std::string significand;
+    // For a subnormal or zero, the formula that applies instead of the
+    // format's: "value = (-1)^S*(0.M)*2^(-126)"; none otherwise.
+    std::optional<std::string> formula;
+
+    friend bool operator==(const TCoefficientMeaning& a, const TCoefficientMeaning& b) {
+        return a.significand == b.significand && a.formula == b.formula;
+    }
+};
+TCoefficientMeaning CoefficientMeaning(const TPattern& pattern);
+
+// How an overflowed result of the format is told, where a value would stand:
+// "beyond the largest single". The failure's reason starts with it.
+std::string BeyondLargest(TFloatFormat format);
 
 // The largest finite value of the format, as the table writes it; for a
 // format outside the table its exact decimal where that takes at most 17

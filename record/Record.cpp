@@ -1,16 +1,17 @@
-#include "Report.h"
+#include <floatformats/Record.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <exception>
 #include <system_error>
+#include <utility>
 
+#include <floatformats/BitFields.h>
 #include <floatformats/Explain.h>
 #include <floatformats/Pattern.h>
 
-namespace floatformats_cli {
+namespace floatformats_record {
 namespace {
 
 using floatformats::FormatLayout;
@@ -92,21 +93,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The failure's kind: the conversion's, or "bad pattern"; "" when ok.
-std::string FailureKind(const Record& record) {
-    if (record.ok)
-        return {};
-    return record.decoded ? "bad pattern"
-                          : floatformats::FailureKindName(record.conversion.failure);
-}
-
-// Why the input failed, for a person; "" when it did not.
-std::string FailureReason(const Record& record) {
-    if (record.ok)
-        return {};
-    return record.decoded ? record.badPattern : floatformats::FailureReason(record.conversion);
-}
-
 // The index of the input's first byte that breaks the grammar, for "not a
 // number" and "exponent too large".
 std::optional<std::size_t> FailurePosition(const Record& record) {
@@ -115,29 +101,6 @@ std::optional<std::size_t> FailurePosition(const Record& record) {
         (f != floatformats::fkNotANumber && f != floatformats::fkExponentTooLarge))
         return std::nullopt;
     return record.conversion.position;
-}
-
-// Shown text of an input: printable ASCII as it is, other bytes as \xNN,
-// and a long input cut with its length given.
-void AppendShown(std::string& out, std::string_view input) {
-    const std::size_t kept = std::min(input.size(), kShownInputBytes);
-    for (std::size_t i = 0; i < kept; ++i) {
-        const auto c = static_cast<unsigned char>(input[i]);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 32 && c < 127) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += kHexDigits[c >> 4];
-            out += kHexDigits[c & 15];
-        }
-    }
-    if (kept < input.size()) {
-        out += "... (";
-        out += std::to_string(input.size());
-        out += " bytes)";
-    }
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `s`, or 0.
@@ -284,15 +247,7 @@ public:
     const TPattern& stored() const { return record_.conversion.stored; }
 
     // A field's value as a string; false when the record has none.
-    bool Get(Field field, std::string& value) {
-        try {
-            return Has(field) && ValueOf(field, value);
-        } catch (const std::exception&) {
-            // An explanation the engine cannot give for this pattern (an
-            // invalid extended encoding): the record has no such value.
-        }
-        return false;
-    }
+    bool Get(Field field, std::string& value) { return Has(field) && ValueOf(field, value); }
 
     bool HasDirect() const { return !record_.decoded && record_.conversion.roundedDifferently(); }
     bool HasFlags() const { return Has(Field::Flags); }
@@ -370,11 +325,9 @@ private:
                 value = floatformats::ToPattern(c.intermediate).hex();
                 return true;
             case Field::Error:
-                value = floatformats::ErrorDecimal(c.decimal, stored());
-                return true;
+                return Assign(floatformats::ErrorDecimal(c.decimal, stored()), value);
             case Field::Ulps:
-                value = floatformats::ErrorInUlps(c.decimal, stored());
-                return true;
+                return Assign(floatformats::ErrorInUlps(c.decimal, stored()), value);
             case Field::Down:
             case Field::Up:
                 return Neighbour(field, value);
@@ -387,6 +340,14 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // An explanation's value, where it has one.
+    static bool Assign(std::optional<std::string>&& explanation, std::string& value) {
+        if (!explanation)
+            return false;
+        value = std::move(*explanation);
+        return true;
     }
 
     // The next pattern below (Down) or above (Up) the stored one; false when
@@ -425,27 +386,62 @@ private:
                stored().isFinite();
     }
 
-    std::string BitRange(Field field) {
-        if (bits_.empty())
-            bits_ = stored().bitString();
-        const auto& layout = stored().layout();
+    // The pattern's bits, or one of its fields, as the engine cuts them.
+    const std::string& BitRange(Field field) {
+        if (!bits_)
+            bits_ = floatformats::FieldsOf(stored());
         switch (field) {
             case Field::Sign:
-                return bits_.substr(layout.signPos - 1, 1);
+                return bits_->sign;
             case Field::Exponent:
-                return bits_.substr(layout.expFirst - 1, layout.exponentBits());
+                return bits_->exponent;
             case Field::Coefficient:
-                return bits_.substr(layout.coefFirst - 1, layout.coefBits());
+                return bits_->coef;
             default:
-                return bits_;
+                return bits_->bin;
         }
     }
 
     const Record& record_;
-    std::string bits_;
+    std::optional<floatformats::TBitFields> bits_;
 };
 
 }  // namespace
+
+std::string FailureKind(const Record& record) {
+    if (record.ok)
+        return {};
+    return record.decoded ? "bad pattern"
+                          : floatformats::FailureKindName(record.conversion.failure);
+}
+
+std::string FailureReason(const Record& record) {
+    if (record.ok)
+        return {};
+    return record.decoded ? record.badPattern + record.hint
+                          : floatformats::FailureReason(record.conversion);
+}
+
+void AppendShown(std::string& out, std::string_view input) {
+    const std::size_t kept = std::min(input.size(), kShownInputBytes);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto c = static_cast<unsigned char>(input[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 15];
+        }
+    }
+    if (kept < input.size()) {
+        out += "... (";
+        out += std::to_string(input.size());
+        out += " bytes)";
+    }
+}
 
 const char* FieldName(Field field) {
     return RowOf(field).name;
@@ -514,194 +510,6 @@ Record ConvertText(std::string_view text, TFloatFormat format,
     return record;
 }
 
-std::optional<TFloatFormat> FormatOfWidth(std::size_t bits) {
-    switch (bits) {
-        case 16:
-            return floatformats::ffHalf;
-        case 32:
-            return floatformats::ffSingle;
-        case 64:
-            return floatformats::ffDouble;
-        case 80:
-            return floatformats::ffExtended;
-        case 128:
-            return floatformats::ffBinary128;
-        default:
-            return std::nullopt;
-    }
-}
-
-namespace {
-
-// A pattern's text without the blanks around it: hexadecimal digits after
-// "0x", or the characters '0' and '1'.
-struct PatternText {
-    bool isHex = false;
-    std::string_view digits;
-    std::size_t digitsAt = 0;  // the index of the first digit in the input
-    std::size_t width = 0;     // in bits
-};
-
-PatternText ReadPatternText(std::string_view input) {
-    std::string_view pattern = input;
-    while (!pattern.empty() && IsBlank(pattern.front()))
-        pattern.remove_prefix(1);
-    while (!pattern.empty() && IsBlank(pattern.back()))
-        pattern.remove_suffix(1);
-    PatternText text;
-    text.isHex = pattern.size() >= 2 && pattern[0] == '0' && (pattern[1] | 0x20) == 'x';
-    text.digits = text.isHex ? pattern.substr(2) : pattern;
-    text.digitsAt = static_cast<std::size_t>(text.digits.data() - input.data());
-    text.width = text.isHex ? 4 * text.digits.size() : text.digits.size();
-    return text;
-}
-
-// Why the text can be no pattern, whatever its format's width; "" when it
-// can be one.
-std::string PatternTextProblem(const PatternText& text, bool littleEndian) {
-    if (!text.isHex) {
-        if (text.digits.empty() || text.digits.find_first_not_of("01") != std::string_view::npos)
-            return "a pattern is 0x and hexadecimal digits, or the characters '0' and '1'";
-        if (littleEndian)
-            return "--byte-order little applies to hexadecimal patterns only";
-        return {};
-    }
-    const std::size_t bad = text.digits.find_first_not_of("0123456789ABCDEFabcdef");
-    if (bad != std::string_view::npos)
-        return "character " + std::to_string(text.digitsAt + bad + 1) +
-               " is not a hexadecimal digit";
-    if (littleEndian && text.digits.size() % 2 != 0)
-        return "a pattern in little-endian byte order has 2 hexadecimal digits per byte";
-    return {};
-}
-
-// Why no format has the text's width.
-std::string NoFormatOfWidth(const PatternText& text) {
-    const std::string unit = text.isHex ? " hexadecimal digits" : " characters '0' and '1'";
-    const std::size_t count = text.isHex ? text.digits.size() : text.width;
-    return "no format is " + std::to_string(count) + unit +
-           " wide: give 4, 8, 16, 20 or 32 hexadecimal digits, or 4 times as many bits, or "
-           "name the format" +
-           (text.width == 8 ? "; an 8-bit pattern needs --e5m2 or --e4m3, or --format NAME" : "");
-}
-
-// The hexadecimal digits of a pattern of the format: one per 4 bits, the
-// first one partly used where the width is no multiple of 4.
-std::size_t HexDigits(TFloatFormat format) {
-    return (FormatLayout(format).bits + 3) / 4;
-}
-
-// Why the text is not of the format's width.
-std::string WrongWidth(const PatternText& text, TFloatFormat format) {
-    const std::size_t formatBits = FormatLayout(format).bits;
-    std::string message = "a " + std::string(FormatName(format)) + " pattern has ";
-    message += text.isHex ? std::to_string(HexDigits(format)) + " hexadecimal digits"
-                          : std::to_string(formatBits) + " characters '0' and '1'";
-    return message;
-}
-
-// Why a hexadecimal pattern of the right length is not one of the format:
-// its digits run above the format's width (a 6-bit pattern is 0x00 to 0x3F).
-std::string AboveWidth(TFloatFormat format) {
-    const std::size_t formatBits = FormatLayout(format).bits;
-    return "a " + std::string(FormatName(format)) + " pattern has " + std::to_string(formatBits) +
-           " bits: 0x" + std::string(HexDigits(format), '0') + " to " +
-           TPattern(format, ~std::uint64_t{0}, ~std::uint64_t{0}).hex();
-}
-
-// A hexadecimal digit's value.
-unsigned HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    return static_cast<unsigned>((c | 0x20) - 'a' + 10);
-}
-
-// Hexadecimal digits of bytes in memory order, where the last byte is the
-// most significant, put most significant byte first. Two digits per byte.
-std::string BigEndianDigits(std::string_view digits) {
-    std::string ordered(digits);
-    for (std::size_t i = 0; i < ordered.size(); i += 2) {
-        ordered[i] = digits[digits.size() - i - 2];
-        ordered[i + 1] = digits[digits.size() - i - 1];
-    }
-    return ordered;
-}
-
-// A pattern of up to 128 bits as its two words, filled from the most
-// significant end.
-struct PatternWords {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-
-    // Shifts in `bits` (1 to 4) bits of `value` at the least significant end.
-    void Push(unsigned value, int bits) {
-        high = (high << bits) | (low >> (64 - bits));
-        low = (low << bits) | value;
-    }
-};
-
-// The words of a text already checked (see PatternTextProblem) and of the
-// format's width.
-PatternWords ReadPatternWords(const PatternText& text, bool littleEndian) {
-    PatternWords words;
-    if (!text.isHex) {
-        for (const char bit : text.digits)
-            words.Push(static_cast<unsigned>(bit - '0'), 1);
-        return words;
-    }
-    const std::string ordered =
-        littleEndian ? BigEndianDigits(text.digits) : std::string(text.digits);
-    for (const char c : ordered)
-        words.Push(HexDigitValue(c), 4);
-    return words;
-}
-
-}  // namespace
-
-Record DecodePattern(std::string_view input, std::optional<TFloatFormat> chosen,
-                     bool littleEndian) {
-    const PatternText text = ReadPatternText(input);
-    const std::optional<TFloatFormat> format = chosen ? chosen : FormatOfWidth(text.width);
-    // A pattern that cannot be read is still a decoded input: it has no
-    // intermediate or direct rounding, as no text was converted.
-    const auto badPattern = [&](std::string reason) {
-        Record failed;
-        failed.input = std::string(input);
-        failed.format = format;
-        failed.decoded = true;
-        failed.badPattern = std::move(reason);
-        return failed;
-    };
-    const std::string problem = PatternTextProblem(text, littleEndian);
-    if (!problem.empty())
-        return badPattern(problem);
-    if (!format)
-        return badPattern(NoFormatOfWidth(text));
-    // In little-endian order, the digits are those of whole bytes.
-    const std::size_t bits = FormatLayout(*format).bits;
-    const bool rightWidth = !text.isHex ? text.width == bits
-                            : littleEndian && bits % 8 != 0
-                                ? text.width == (bits + 7) / 8 * 8
-                                : text.digits.size() == HexDigits(*format);
-    if (!rightWidth)
-        return badPattern(WrongWidth(text, *format));
-
-    const PatternWords words = ReadPatternWords(text, littleEndian);
-    const TPattern masked(*format, words.low, words.high);
-    if (masked.low() != words.low || masked.high() != words.high)
-        return badPattern(AboveWidth(*format));
-
-    Record record;
-    record.input = std::string(input);
-    record.format = *format;
-    record.decoded = true;
-    record.ok = true;
-    record.conversion.format = *format;
-    record.conversion.stored = TPattern(*format, words.low, words.high);
-    record.conversion.direct = record.conversion.stored;
-    return record;
-}
-
 void AppendText(std::string& out, const Record& record, const std::vector<Field>& fields) {
     Values values(record);
     std::string value;
@@ -737,8 +545,7 @@ void AppendText(std::string& out, const Record& record, const std::vector<Field>
         } else if (field == Field::Direct) {
             const TConversion& c = values.conversion();
             if (c.directOverflows) {
-                out += "beyond the largest ";
-                out += FormatName(c.format);
+                out += floatformats::BeyondLargest(c.format);
             } else {
                 out += value;
                 out += " = ";
@@ -764,12 +571,12 @@ std::string ToText(const Record& record, const std::vector<Field>& fields) {
     return out;
 }
 
-void AppendJson(std::string& out, const Record& record, const Origin& origin,
+void AppendJson(std::string& out, const Record& record, std::size_t index,
                 const std::vector<Field>& fields) {
     Values values(record);
     std::string value;
     out += "{\"index\":";
-    AppendNumber(out, origin.number);
+    AppendNumber(out, index);
     out += record.ok ? ",\"ok\":true" : ",\"ok\":false";
     for (const Field field : fields) {
         out += ",\"";
@@ -826,22 +633,11 @@ void AppendJson(std::string& out, const Record& record, const Origin& origin,
     out += "}}\n";
 }
 
-std::string ToJson(const Record& record, const Origin& origin, const std::vector<Field>& fields) {
+std::string ToJson(const Record& record, std::size_t index, const std::vector<Field>& fields) {
     std::string out;
-    AppendJson(out, record, origin, fields);
+    AppendJson(out, record, index, fields);
     out.pop_back();
     return out;
 }
 
-std::string FailureMessage(const Record& record, const Origin& origin) {
-    std::string message = "floatformats: ";
-    message += origin.fromLine ? "line " : "argument ";
-    message += std::to_string(origin.number);
-    message += ": \"";
-    AppendShown(message, record.input);
-    message += "\": ";
-    message += FailureReason(record);
-    return message;
-}
-
-}  // namespace floatformats_cli
+}  // namespace floatformats_record

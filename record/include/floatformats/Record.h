@@ -1,7 +1,8 @@
-// What the command-line tool tells about one text or one stored pattern, and
-// the two ways it writes that: lines of "key: value" for people, and one
+// The record of one text or one stored pattern, as every face shows it: the
+// fields it can have, the record of a conversion and of a decoded pattern,
+// and the two ways to write it: lines of "key: value" for people, and one
 // JSON object per line for programs. Every value comes from the engine; this
-// file only chooses and lays out what the engine says.
+// library only chooses and lays out what the engine says.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 #include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
 
-namespace floatformats_cli {
+namespace floatformats_record {
 
 using floatformats::TFloatFormat;
 
@@ -56,6 +57,18 @@ const std::vector<Field>& DefaultFields();
 // of them is the intermediate, the error (error, ulps) or the direct rounding.
 floatformats::TParts PartsFor(const std::vector<Field>& fields);
 
+// Why a decoded input is no pattern of its format.
+enum class PatternProblem {
+    None,
+    NotAPattern,      // neither "0x" and hexadecimal digits nor '0' and '1' characters
+    NotHexadecimal,   // a character after "0x" is no hexadecimal digit
+    BitsInByteOrder,  // '0' and '1' characters read in little-endian byte order
+    HalfByte,         // in little-endian byte order, an odd count of hexadecimal digits
+    NoFormatOfWidth,  // no format was chosen, and the pattern's width names none
+    WrongWidth,       // not the chosen format's width
+    AboveWidth,       // hexadecimal digits of the right count, above the format's width
+};
+
 // The outcome for one input. When ok, `conversion.stored` is the stored
 // value; otherwise the conversion's failure, or badPattern, says why there is
 // none.
@@ -71,8 +84,18 @@ struct Record {
     // stored pattern only.
     floatformats::TConversion conversion;
 
-    // Why a --decode input is no pattern of its format; "" otherwise.
+    // Why a decoded input is no pattern of its format, naming formats and
+    // never a face's options; "" otherwise. FailureReason adds the hint.
+    PatternProblem patternProblem = PatternProblem::None;
     std::string badPattern;
+    // For NoFormatOfWidth: the named formats of the pattern's width, one of
+    // which the input must name (for 8 bits E5M2, E4M3, E4M3FNUZ, E5M2FNUZ,
+    // E8M0); none for a width no named format has.
+    std::vector<TFloatFormat> widthFormats;
+    // What follows the reason: DecodePattern's names the widthFormats ("; the
+    // 8-bit formats are E5M2, ..."); a face puts its own way to name one
+    // there ("; an 8-bit pattern needs --e5m2 or --e4m3, or --format NAME").
+    std::string hint;
 };
 
 // Converts a text, as an x87 unit does: to the extended format, then to
@@ -94,18 +117,15 @@ Record ConvertText(std::string_view text, TFloatFormat format,
 Record DecodePattern(std::string_view pattern, std::optional<TFloatFormat> format,
                      bool littleEndian);
 
-// The format a pattern of `bits` bits stands for when none is chosen: 16 is
-// half (bfloat16 shares the width), 32 single, 64 double, 80 extended, 128
-// binary128; nothing for other widths, 8 included (E5M2 and E4M3 share it
-// and neither is the default).
-std::optional<TFloatFormat> FormatOfWidth(std::size_t bits);
+// The formats a pattern's width picks when none is chosen, narrowest first:
+// half (bfloat16 shares its 16 bits), single, double, extended, binary128.
+// Other widths pick none, 8 included (E5M2, E4M3 and others share it, and
+// none of them is the default).
+const std::vector<TFloatFormat>& WidthDefaults();
 
-// Where an input came from, for messages and JSON: a line of standard input
-// or a command-line argument, counted from 1.
-struct Origin {
-    bool fromLine;
-    std::size_t number;
-};
+// The format of WidthDefaults a pattern of `bits` bits stands for; none for
+// the other widths.
+std::optional<TFloatFormat> FormatOfWidth(std::size_t bits);
 
 // The record as "key: value" lines, ending with a blank line. With one field
 // only, its value alone on one line ("" where the record has none, "format
@@ -115,18 +135,27 @@ struct Origin {
 void AppendText(std::string& out, const Record& record, const std::vector<Field>& fields);
 std::string ToText(const Record& record, const std::vector<Field>& fields = DefaultFields());
 
-// The record as one line of JSON and a newline: "index", "ok", the chosen
+// The record as one line of JSON and a newline: "index" (where the input
+// came from, counted from 1: a line, an argument, an element), "ok", the chosen
 // fields (null where the record has none), "failure" (null, or an object
 // with "kind", "reason" and "position"). An input that is not
 // UTF-8 is written with U+FFFD for each bad byte, and its bytes in
 // "input_bytes" (hexadecimal). Appends to `out`.
-void AppendJson(std::string& out, const Record& record, const Origin& origin,
+void AppendJson(std::string& out, const Record& record, std::size_t index,
                 const std::vector<Field>& fields);
 // The same without the newline.
-std::string ToJson(const Record& record, const Origin& origin,
+std::string ToJson(const Record& record, std::size_t index = 1,
                    const std::vector<Field>& fields = DefaultFields());
 
-// The message for a failed input, for standard error (no newline).
-std::string FailureMessage(const Record& record, const Origin& origin);
+// The failure's kind ("not a number", ..., "bad pattern"), and why the input
+// failed, for a person, in one line (a bad pattern's reason and hint); ""
+// when the record is ok.
+std::string FailureKind(const Record& record);
+std::string FailureReason(const Record& record);
 
-}  // namespace floatformats_cli
+// An input as a record shows it in text: printable ASCII as it is, a
+// backslash doubled, other bytes as \xNN, and past 60 bytes cut, with the
+// length given ("... (75 bytes)"). Appends to `out`.
+void AppendShown(std::string& out, std::string_view input);
+
+}  // namespace floatformats_record
