@@ -22,9 +22,8 @@
 #include <floatformats/FloatFormat.h>
 #include <floatformats/NumberText.h>
 #include <floatformats/Pattern.h>
+#include <floatformats/Record.h>
 #include <floatformats/ValueRounding.h>
-
-#include "Report.h"
 
 namespace py = pybind11;
 namespace ff = floatformats;
@@ -457,20 +456,20 @@ std::string RecordJson(const std::string& input, const std::string& formatName, 
         options.syntax = ff::syWindow;
     else if (syntax != "c")
         throw py::value_error("unknown syntax: " + py::repr(py::str(syntax)).cast<std::string>());
-    std::vector<floatformats_cli::Field> fields;
+    std::vector<floatformats_record::Field> fields;
     for (const std::string& name : fieldNames) {
-        floatformats_cli::Field field;
-        if (!floatformats_cli::FieldByName(name, field))
+        floatformats_record::Field field;
+        if (!floatformats_record::FieldByName(name, field))
             throw py::value_error("unknown field: " + py::repr(py::str(name)).cast<std::string>());
         fields.push_back(field);
     }
     if (fields.empty())
-        fields = floatformats_cli::DefaultFields();
-    const floatformats_cli::Record record =
-        decode ? floatformats_cli::DecodePattern(input, format, littleEndian)
-               : floatformats_cli::ConvertText(input, format, options,
-                                               floatformats_cli::PartsFor(fields));
-    return floatformats_cli::ToJson(record, {false, 1}, fields);
+        fields = floatformats_record::DefaultFields();
+    const floatformats_record::Record record =
+        decode ? floatformats_record::DecodePattern(input, format, littleEndian)
+               : floatformats_record::ConvertText(input, format, options,
+                                                  floatformats_record::PartsFor(fields));
+    return floatformats_record::ToJson(record, 1, fields);
 }
 
 std::vector<std::string> FormatNames() {
