@@ -176,11 +176,11 @@ screenshot: build
 	$(call install_missing,$(PKGS_SHOT))
 	docs/screenshot.sh $(BUILD)/ui/Project1 docs/screenshot.png
 
-# The Debian package, in build-deb/.
+# The Debian packages, in build-deb/: the program's and python3-floatformats.
 deb: deps
-	$(call install_missing,$(PKGS_DEB))
+	$(call install_missing,$(PKGS_DEB) $(PKGS_PYTHON))
 	cmake -S . -B build-deb $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_TESTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr
+	  -DCMAKE_INSTALL_PREFIX=/usr -DFPE_BUILD_PYTHON=ON -DFPE_PYTHON=$(PYTHON)
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && cpack
 	@ls build-deb/*.deb
