@@ -112,3 +112,8 @@ def test_chunked_dask_array_gives_one_calls_patterns():
                              dtype=np.uint8)
     np.testing.assert_array_equal(patterns.compute(scheduler="threads"),
                                   floatformats.encode(values, "e4m3", overflow="saturate"))
+
+
+def test_the_module_docstrings_examples_hold():
+    import doctest
+    assert doctest.testmod(floatformats).failed == 0
