@@ -95,6 +95,8 @@ LINT_FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v '^ui/resources/
 # The Win32 window (ui/windows/, tests/windows/) includes Windows' headers,
 # which clang-tidy cannot read here: it is formatted, not tidied.
 LINT_TIDY_FILES   = $(shell git ls-files 'engine/*.cpp' 'record/*.cpp' 'cli/*.cpp' 'ui/*.cpp' | grep -v '^ui/windows/')
+# The Python module where the build has it (make python), for its compile commands.
+LINT_TIDY_FILES  += $(if $(wildcard $(BUILD)/python/CMakeFiles),$(shell git ls-files 'python/*.cpp'))
 lint: build
 	$(call install_missing,$(PKGS_LINT))
 	clang-format --dry-run -Werror $(LINT_FORMAT_FILES)

@@ -522,6 +522,7 @@ void AddOptions(CLI::App& app, Arguments& args) {
                        "reaches binary128's whole range and precision (see Fields below)")
             ->check(CLI::IsMember({"x87", "direct"}));
     std::vector<std::string> overflowNames;
+    overflowNames.reserve(floatformats::OverflowTable.size());
     for (const auto& row : floatformats::OverflowTable)
         overflowNames.emplace_back(row.name);
     args.overflowOption =

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <floatformats/Convert.h>
@@ -255,7 +256,8 @@ void EncodeTexts(const py::array& values, ff::TFloatFormat format, const ff::TOp
                 bool ascii = true;
                 for (std::size_t k = 0; k < length; ++k) {
                     std::memcpy(&c, element + k * sizeof(Char), sizeof c);
-                    const auto code = static_cast<std::uint32_t>(c);
+                    const auto code =
+                        static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(c));
                     ascii = ascii && code < 0x80;
                     text[k] = static_cast<char>(code < 0x80 ? code : '?');
                 }
@@ -283,6 +285,54 @@ void EncodeTexts(const py::array& values, ff::TFloatFormat format, const ff::TOp
     }
 }
 
+// Integers of the four sizes, signed or unsigned by the types given.
+template <typename T8, typename T16, typename T32, typename T64>
+bool EncodeIntegers(const py::array& values, std::size_t size, const ff::TValueRounding& round,
+                    PatternOutput& output) {
+    switch (size) {
+        case 1:
+            EncodeValues<T8>(values, round, output);
+            return true;
+        case 2:
+            EncodeValues<T16>(values, round, output);
+            return true;
+        case 4:
+            EncodeValues<T32>(values, round, output);
+            return true;
+        case 8:
+            EncodeValues<T64>(values, round, output);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Numbers of the dtypes the module takes; false for any other dtype.
+bool EncodeNumbers(const py::array& values, const ff::TValueRounding& round,
+                   PatternOutput& output) {
+    const char kind = values.dtype().kind();
+    const auto size = static_cast<std::size_t>(values.dtype().itemsize());
+    if (kind == 'i')
+        return EncodeIntegers<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(values, size,
+                                                                                     round, output);
+    if (kind == 'u')
+        return EncodeIntegers<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(
+            values, size, round, output);
+    if (kind != 'f')
+        return false;
+    if (size == 8)
+        EncodeValues<double>(values, round, output);
+    else if (size == 4)
+        EncodeValues<float>(values, round, output);
+    else if (size == 2)  // float16 is exact in float32
+        EncodeValues<float>(values.attr("astype")(py::dtype::of<float>()), round, output);
+    else if (size == sizeof(long double) && kLongDoubleIsExtended)
+        EncodeValues<long double>(values, round, output);
+    else
+        return false;
+    return true;
+}
+
 py::object Encode(const py::array& values, const std::string& formatName,
                   const std::string& rounding, const std::string& path, const std::string& overflow,
                   bool wantFlags) {
@@ -292,7 +342,6 @@ py::object Encode(const py::array& values, const std::string& formatName,
     PatternOutput output(layout, ShapeOf(values), wantFlags);
     const py::dtype dtype = values.dtype();
     const char kind = dtype.kind();
-    const auto size = static_cast<std::size_t>(dtype.itemsize());
     if (kind == 'U') {
         EncodeTexts<char32_t>(values, format, options, output);
         return output.Result();
@@ -302,31 +351,7 @@ py::object Encode(const py::array& values, const std::string& formatName,
         return output.Result();
     }
     const ff::TValueRounding round(format, options);
-    if (kind == 'f' && size == 8)
-        EncodeValues<double>(values, round, output);
-    else if (kind == 'f' && size == 4)
-        EncodeValues<float>(values, round, output);
-    else if (kind == 'f' && size == 2)
-        EncodeValues<float>(values.attr("astype")(py::dtype::of<float>()), round, output);
-    else if (kind == 'f' && size == sizeof(long double) && kLongDoubleIsExtended)
-        EncodeValues<long double>(values, round, output);
-    else if (kind == 'i' && size == 8)
-        EncodeValues<std::int64_t>(values, round, output);
-    else if (kind == 'i' && size == 4)
-        EncodeValues<std::int32_t>(values, round, output);
-    else if (kind == 'i' && size == 2)
-        EncodeValues<std::int16_t>(values, round, output);
-    else if (kind == 'i' && size == 1)
-        EncodeValues<std::int8_t>(values, round, output);
-    else if (kind == 'u' && size == 8)
-        EncodeValues<std::uint64_t>(values, round, output);
-    else if (kind == 'u' && size == 4)
-        EncodeValues<std::uint32_t>(values, round, output);
-    else if (kind == 'u' && size == 2)
-        EncodeValues<std::uint16_t>(values, round, output);
-    else if (kind == 'u' && size == 1)
-        EncodeValues<std::uint8_t>(values, round, output);
-    else
+    if (!EncodeNumbers(values, round, output))
         throw py::type_error("unsupported dtype: " + DtypeName(dtype));
     return output.Result();
 }
@@ -381,6 +406,31 @@ long double ExtendedValue(const ff::TPattern& pattern) {
     return value;
 }
 
+// count patterns (extended: pairs of words) into their values at out; the
+// index of the first pattern wider than the format, if any.
+std::optional<std::size_t> DecodeInto(const ff::TFormatLayout& layout, const std::uint64_t* in,
+                                      std::size_t count, char* out) {
+    const bool extended = layout.format == ff::ffExtended;
+    const std::uint64_t limit =
+        layout.bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << layout.bits) - 1;
+    std::optional<std::size_t> bad;
+    py::gil_scoped_release release;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (extended) {
+            if (in[2 * i + 1] > 0xFFFF && !bad)
+                bad = i;
+            const long double value = ExtendedValue(ff::TPattern(layout, in[2 * i], in[2 * i + 1]));
+            std::memcpy(out + i * sizeof value, &value, sizeof value);
+        } else {
+            if (in[i] > limit && !bad)
+                bad = i;
+            const double value = PatternValue(ff::TPattern(layout, in[i]));
+            std::memcpy(out + i * sizeof value, &value, sizeof value);
+        }
+    }
+    return bad;
+}
+
 py::array Decode(const py::array& patterns, const std::string& formatName) {
     const ff::TFloatFormat format = FormatNamed(formatName);
     const ff::TFormatLayout& layout = ff::FormatLayout(format);
@@ -414,26 +464,7 @@ py::array Decode(const py::array& patterns, const std::string& formatName) {
     std::size_t count = 1;
     for (const py::ssize_t n : shape)
         count *= static_cast<std::size_t>(n);
-    const std::uint64_t limit =
-        layout.bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << layout.bits) - 1;
-    std::optional<std::size_t> bad;
-    {
-        py::gil_scoped_release release;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (extended) {
-                const ff::TPattern pattern(format, in[2 * i], in[2 * i + 1]);
-                if (in[2 * i + 1] > 0xFFFF && !bad)
-                    bad = i;
-                const long double value = ExtendedValue(pattern);
-                std::memcpy(out + i * sizeof value, &value, sizeof value);
-            } else {
-                if (in[i] > limit && !bad)
-                    bad = i;
-                const double value = PatternValue(ff::TPattern(layout, in[i]));
-                std::memcpy(out + i * sizeof value, &value, sizeof value);
-            }
-        }
-    }
+    const std::optional<std::size_t> bad = DecodeInto(layout, in, count, out);
     if (bad) {
         // A negative pattern of a signed dtype shows as it was given.
         const py::object given = patterns.attr("reshape")(-1).attr("__getitem__")(
@@ -474,6 +505,7 @@ std::string RecordJson(const std::string& input, const std::string& formatName, 
 
 std::vector<std::string> FormatNames() {
     std::vector<std::string> names;
+    names.reserve(ff::FormatTable.size());
     for (const ff::TFormatLayout& row : ff::FormatTable)
         names.emplace_back(row.name);
     return names;
@@ -508,10 +540,12 @@ PYBIND11_MODULE(_floatformats, m) {
     m.def("format_info", &FormatInfo, py::arg("format"),
           "The name, widths, bias and largest finite value of a format.");
     std::vector<std::string> roundings;
+    roundings.reserve(ff::RoundingTable.size());
     for (const ff::TRoundingName& row : ff::RoundingTable)
         roundings.emplace_back(row.name);
     m.attr("ROUNDINGS") = roundings;
     std::vector<std::string> overflows;
+    overflows.reserve(ff::OverflowTable.size());
     for (const ff::TOverflowName& row : ff::OverflowTable)
         overflows.emplace_back(row.name);
     m.attr("OVERFLOWS") = overflows;
