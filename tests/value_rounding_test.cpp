@@ -149,20 +149,17 @@ TEST_P(ValueRoundingTest, IntegersRoundAsTheirDecimalDoes) {
     for (const TRounding rounding : {rdNearest, rdTowardZero, rdDown, rdUp}) {
         const TOptions options = TOptions{}.withRounding(rounding);
         const TValueRounding round(format, options);
-        for (const std::int64_t value : signedValues) {
+        const auto check = [&](auto value) {
             SCOPED_TRACE(std::to_string(value));
             const TConversion c = Convert(std::to_string(value), format, options);
             const TRoundedValue r = round(value);
             EXPECT_EQ(TPattern(format, r.low, r.high), c.stored);
             EXPECT_EQ(r.flags, c.flags());
-        }
-        for (const std::uint64_t value : unsignedValues) {
-            SCOPED_TRACE(std::to_string(value));
-            const TConversion c = Convert(std::to_string(value), format, options);
-            const TRoundedValue r = round(value);
-            EXPECT_EQ(TPattern(format, r.low, r.high), c.stored);
-            EXPECT_EQ(r.flags, c.flags());
-        }
+        };
+        for (const std::int64_t value : signedValues)
+            check(value);
+        for (const std::uint64_t value : unsignedValues)
+            check(value);
     }
 }
 
