@@ -68,6 +68,8 @@ def _as_array(values, what):
         if all(isinstance(item, str) for item in items):
             return np.array(items, dtype=str).reshape(array.shape)
         raise TypeError("unsupported dtype: object (%s are numbers or str)" % what)
+    if not array.dtype.isnative:  # the engine reads the machine's own byte order
+        array = array.astype(array.dtype.newbyteorder("="))
     return array
 
 

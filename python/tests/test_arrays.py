@@ -41,6 +41,14 @@ def test_every_dtype_is_exact(dtype):
                                   floatformats.encode(texts, "e5m2", rounding="up"))
 
 
+@pytest.mark.parametrize("dtype", [">f8", ">f4", ">i4", ">u2", ">U8"])
+def test_other_byte_orders_read_as_native_ones(dtype):
+    values = np.array([1, 2.5, -3, 1000], dtype="<f8").astype(dtype)
+    native = values.astype(np.dtype(dtype).newbyteorder("="))
+    np.testing.assert_array_equal(floatformats.encode(values, "half"),
+                                  floatformats.encode(native, "half"))
+
+
 def test_large_integers_are_exact():
     # Past 2^53 a double would round them first.
     values = np.array([2 ** 53 + 1, -(2 ** 63), 2 ** 63 - 1], dtype=np.int64)
