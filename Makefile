@@ -17,6 +17,10 @@ PKGS_FUZZ  := clang libclang-rt-dev
 PKGS_LINT  := clang-format clang-tidy
 PKGS_SHOT  := xvfb xauth x11-utils xdotool imagemagick
 PKGS_DEB   := dpkg-dev file lintian
+# The Python module: built by pybind11 for Debian's own python3 and numpy;
+# its tests run under pytest against torch's casts, and chunked by Dask.
+PKGS_PYTHON      := pybind11-dev python3-dev python3-numpy
+PKGS_PYTHON_TEST := python3-pytest python3-torch python3-dask
 PKGS_ARM64 := g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
 # The ports. Both build GMP and MPFR from Debian's source packages (m4,
 # dpkg-dev), GoogleTest from Debian's googletest sources, and take CLI11 and
@@ -68,6 +72,7 @@ define install_missing
 endef
 
 .PHONY: all deps build run lint test test-asan bench bench-first-paint fuzz screenshot deb lint-deb \
+        python test-python bench-python \
         cross-arm64 cross-then-native native-cli windows-deps build-windows test-windows windows-screenshot \
         wasm-deps \
         build-wasm test-wasm web serve-web web-test-deps test-web bench-web web-screenshot dist clean
@@ -90,6 +95,8 @@ LINT_FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v '^ui/resources/
 # The Win32 window (ui/windows/, tests/windows/) includes Windows' headers,
 # which clang-tidy cannot read here: it is formatted, not tidied.
 LINT_TIDY_FILES   = $(shell git ls-files 'engine/*.cpp' 'record/*.cpp' 'cli/*.cpp' 'ui/*.cpp' | grep -v '^ui/windows/')
+# The Python module where the build has it (make python), for its compile commands.
+LINT_TIDY_FILES  += $(if $(wildcard $(BUILD)/python/CMakeFiles),$(shell git ls-files 'python/*.cpp'))
 lint: build
 	$(call install_missing,$(PKGS_LINT))
 	clang-format --dry-run -Werror $(LINT_FORMAT_FILES)
@@ -142,16 +149,41 @@ fuzz: deps
 	build-fuzz/fuzz/cli_fuzzer build-fuzz/cli_corpus fuzz/cli_corpus -dict=fuzz/decompose.dict \
 	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/findings/ -print_final_stats=1
 
+# The Python module, in $(BUILD)/python/floatformats/: PYTHONPATH=$(BUILD)/python
+# imports it. Debian's own /usr/bin/python3, not one first on PATH, builds,
+# tests and times it.
+PYTHON := /usr/bin/python3
+
+python: deps
+	$(call install_missing,$(PKGS_PYTHON))
+	cmake -S . -B $(BUILD) $(GENERATOR) -DFPE_BUILD_PYTHON=ON -DFPE_PYTHON=$(PYTHON)
+	cmake --build $(BUILD) -j $(JOBS) --target floatformats_python floatformats
+
+# pytest's exit status 5 (no test collected) fails the run as any other.
+test-python: python
+	$(call install_missing,$(PKGS_PYTHON_TEST))
+	cd python/tests && PYTHONPATH=$(CURDIR)/$(BUILD)/python PYTHONDONTWRITEBYTECODE=1 \
+	  FLOATFORMATS=$(CURDIR)/$(BUILD)/cli/floatformats $(PYTHON) -m pytest -p no:cacheprovider -q .
+
+# encode against numpy's own astype(np.float16), and texts against the
+# library's FromChars, in a release build of their own.
+bench-python: deps
+	$(call install_missing,$(PKGS_PYTHON))
+	cmake -S . -B build-bench-python $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_UI=OFF \
+	  -DFPE_BUILD_TESTS=OFF -DFPE_BUILD_PYTHON=ON -DFPE_PYTHON=$(PYTHON)
+	cmake --build build-bench-python -j $(JOBS) --target floatformats_python python_text_bench
+	PYTHONPATH=build-bench-python/python $(PYTHON) -P python/bench.py build-bench-python/python/python_text_bench
+
 # Regenerates docs/screenshot.png from the real program under Xvfb.
 screenshot: build
 	$(call install_missing,$(PKGS_SHOT))
 	docs/screenshot.sh $(BUILD)/ui/Project1 docs/screenshot.png
 
-# The Debian package, in build-deb/.
+# The Debian packages, in build-deb/: the program's and python3-floatformats.
 deb: deps
-	$(call install_missing,$(PKGS_DEB))
+	$(call install_missing,$(PKGS_DEB) $(PKGS_PYTHON))
 	cmake -S . -B build-deb $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFPE_BUILD_TESTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr
+	  -DCMAKE_INSTALL_PREFIX=/usr -DFPE_BUILD_PYTHON=ON -DFPE_PYTHON=$(PYTHON)
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && cpack
 	@ls build-deb/*.deb

@@ -477,12 +477,14 @@ struct Arguments {
     std::string fieldList;
     std::string byteOrder = "big";
     std::string path = "x87";
+    std::string overflow = "format";
     // Set by AddOptions; they tell whether an option was given at all.
     CLI::Option* roundingOption = nullptr;
     CLI::Option* syntaxOption = nullptr;
     CLI::Option* fieldsOption = nullptr;
     CLI::Option* byteOrderOption = nullptr;
     CLI::Option* pathOption = nullptr;
+    CLI::Option* overflowOption = nullptr;
 };
 
 // Declares every option to the parser, bound to the members of `args`, which
@@ -519,6 +521,16 @@ void AddOptions(CLI::App& app, Arguments& args) {
                        "then to the format; direct: rounded once, straight to the format, which "
                        "reaches binary128's whole range and precision (see Fields below)")
             ->check(CLI::IsMember({"x87", "direct"}));
+    std::vector<std::string> overflowNames;
+    overflowNames.reserve(floatformats::OverflowTable.size());
+    for (const auto& row : floatformats::OverflowTable)
+        overflowNames.emplace_back(row.name);
+    args.overflowOption =
+        app.add_option("--overflow", args.overflow,
+                       "format (the default): an overflow stores what the format stores for it "
+                       "and fails; saturate: it stores the largest finite value of its sign, in "
+                       "every direction, and converts (its flags still say overflow)")
+            ->check(CLI::IsMember(overflowNames));
     args.syntaxOption =
         app.add_option("--syntax", args.syntax,
                        "window (the default) or c: C's strtod syntax, which also reads "
@@ -648,6 +660,7 @@ void ApplyConversionOptions(Arguments& args) {
         conversion.syntax = floatformats::syC;
     if (args.path == "direct")
         conversion.path = floatformats::paDirect;
+    floatformats::OverflowByName(args.overflow, conversion.overflow);
     args.options.littleEndian = args.byteOrder == "little";
 }
 
@@ -657,8 +670,8 @@ std::string CheckCombinations(Arguments& args) {
     if (args.byteOrderOption->count() > 0 && !options.decode)
         return "--byte-order applies to --decode only";
     if (options.decode && (args.roundingOption->count() > 0 || args.syntaxOption->count() > 0 ||
-                           args.pathOption->count() > 0))
-        return "--rounding, --path and --syntax apply to texts, not to --decode";
+                           args.pathOption->count() > 0 || args.overflowOption->count() > 0))
+        return "--rounding, --path, --overflow and --syntax apply to texts, not to --decode";
     if (!options.decode && !options.format)
         args.options.format = kDefaultFormat;
     return {};

@@ -17,6 +17,7 @@
 #include "DecimalRounding.h"
 #include "FastPath.h"
 #include "Multiprecision.h"
+#include "Overflow.h"
 #include "Scan.h"
 
 namespace floatformats {
@@ -749,19 +750,22 @@ bool RoundingByName(std::string_view name, TRounding& rounding) {
 TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options,
                     TParts parts) {
     TConversion c;  // returned in place both ways
-    if (parts == ptStoredOnly && QuickConvert(text, format, options, c))
-        return c;
-    c = ConvertScanned(detail::ScanWhole(text, options), text, format, options, parts);
+    if (parts != ptStoredOnly || !QuickConvert(text, format, options, c))
+        c = ConvertScanned(detail::ScanWhole(text, options), text, format, options, parts);
+    detail::ApplyOverflowOption(text, c);
     return c;
 }
 
 TFromCharsResult FromChars(const char* first, const char* last, TFloatFormat format,
                            const TOptions& options) {
-    if (const std::optional<TFromCharsResult> quick = QuickFromChars(first, last, format, options))
-        return *quick;
     const std::string_view text(first, static_cast<std::size_t>(last - first));
+    if (std::optional<TFromCharsResult> quick = QuickFromChars(first, last, format, options)) {
+        detail::ApplyOverflowOption(text, format, options, *quick);
+        return *quick;
+    }
     const TScan scan = detail::ScanPrefix(text, options);
-    const TConversion c = ConvertScanned(scan, text, format, options, ptStoredOnly);
+    TConversion c = ConvertScanned(scan, text, format, options, ptStoredOnly);
+    detail::ApplyOverflowOption(text, c);
     TFromCharsResult result{first + scan.end, std::errc(), c.failure, c.stored, c.flags()};
     if (c.failure == fkNotANumber) {
         result.ptr = first;

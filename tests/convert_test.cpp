@@ -184,6 +184,70 @@ TEST(Convert, OverflowGivesTheMaskedResponse) {
     EXPECT_EQ(tie.direct.hex(), "0x7F7FFFFF");
 }
 
+// With ovSaturate an overflow stores the largest finite value of its sign in
+// every direction and on both paths, and converts; its flags still say
+// overflow. Infinities read from a text keep the format's rule, and E8M0 has
+// no negative value to saturate to.
+TEST(Convert, SaturatedOverflowStoresTheLargestValue) {
+    struct Case {
+        std::string text;
+        TFloatFormat format;
+        TOptions options;
+        std::string stored;
+        TFlags flags;
+    };
+    const TOptions saturate = TOptions{}.withOverflow(ovSaturate);
+    const TFlags overflow = flOverflow | flInexact;
+    const std::vector<Case> cases = {
+        {"1e39", ffSingle, saturate, "0x7F7FFFFF", overflow},
+        {"-1e39", ffSingle, saturate.withRounding(rdDown), "0xFF7FFFFF", overflow},
+        {"1e39", ffSingle, saturate.withRounding(rdUp), "0x7F7FFFFF", overflow},
+        {"1e6", ffE5M2, saturate, "0x7B", overflow},
+        {"-1000", ffE4M3, saturate, "0xFE", overflow},
+        // FNUZ's one NaN has no sign: the text's sign chooses the value.
+        {" -1000", ffE4M3Fnuz, saturate, "0xFF", overflow},
+        {"1000", ffE4M3Fnuz, saturate, "0x7F", overflow},
+        {"1e39", ffE8M0, saturate, "0xFE", overflow},
+        {"-1e39", ffE8M0, saturate, "0xFF", flInvalid | flInexact},
+        {"7", ffE2M1, saturate, "0x7", overflow},
+        // Beyond the extended range: the first step saturates too.
+        {"1e4950", ffDouble, saturate, "0x7FEFFFFFFFFFFFFF", overflow},
+        {"-1e4950", ffHalf, saturate.withRounding(rdUp), "0xFBFF", overflow},
+        {"1e4950", ffSingle, saturate.withPath(paDirect), "0x7F7FFFFF", overflow},
+        {"1e4950", ffBinary128, saturate, "0x7FFEFFFFFFFFFFFFFFFE000000000000", overflow},
+        {"1e4950", ffExtended, saturate.withRounding(rdUp), "0x7FFEFFFFFFFFFFFFFFFF", overflow},
+        {"inf", ffHalf, saturate.withSyntax(syC), "0x7C00", 0},
+        {"-inf", ffE4M3, saturate.withSyntax(syC), "0xFF", flInvalid},
+        // No overflow, nothing changes.
+        {"65504", ffHalf, saturate, "0x7BFF", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE('"' + k.text + "\" " + FormatLayout(k.format).name);
+        for (const TParts parts : {ptAll, ptStoredOnly}) {
+            const TConversion c = Convert(k.text, k.format, k.options, parts);
+            EXPECT_EQ(c.failure, fkNone);
+            EXPECT_EQ(c.stored.hex(), k.stored);
+            EXPECT_EQ(c.flags(), k.flags);
+            EXPECT_FALSE(c.directOverflows);
+        }
+        const TFromCharsResult read =
+            FromChars(k.text.data(), k.text.data() + k.text.size(), k.format, k.options);
+        EXPECT_EQ(read.pattern.hex(), k.stored);
+        EXPECT_EQ(read.flags, k.flags);
+    }
+    // Into the native types it is a value, not result_out_of_range.
+    const std::string big = "1e39";
+    float f = 0;
+    TFailure failure = fkOverflow;
+    const auto [ptr, ec] = FromChars(big.data(), big.data() + big.size(), f, failure, saturate);
+    EXPECT_EQ(ec, std::errc());
+    EXPECT_EQ(failure, fkNone);
+    EXPECT_EQ(ptr, big.data() + big.size());
+    EXPECT_EQ(f, std::numeric_limits<float>::max());
+    // The default keeps each format's own rule.
+    EXPECT_EQ(Convert(big, ffSingle).failure, fkOverflow);
+}
+
 // Beyond the extended range the x87 way stores nothing, and every entry gives
 // the masked response, also where binary128 itself holds the value: above the
 // largest extended value, to nearest from halfway to 2^16384 and away from
@@ -444,11 +508,15 @@ TEST(FromChars, CharactersNextToTheDigitsEndTheNumber) {
 TEST(Options, SetByNameOneAtATime) {
     constexpr TOptions defaults;
     static_assert(TOptions{}.withPath(paDirect).path == paDirect);
-    const TOptions all = {rdUp, syC, ',', paDirect};
-    const TOptions chained =
-        TOptions{}.withRounding(rdUp).withSyntax(syC).withDecimalSeparator(',').withPath(paDirect);
+    const TOptions all = {rdUp, syC, ',', paDirect, ovSaturate};
+    const TOptions chained = TOptions{}
+                                 .withRounding(rdUp)
+                                 .withSyntax(syC)
+                                 .withDecimalSeparator(',')
+                                 .withPath(paDirect)
+                                 .withOverflow(ovSaturate);
     const auto fields = [](const TOptions& o) {
-        return std::tuple(o.rounding, o.syntax, o.decimalSeparator, o.path);
+        return std::tuple(o.rounding, o.syntax, o.decimalSeparator, o.path, o.overflow);
     };
     EXPECT_EQ(fields(chained), fields(all));
     // [options, expected]: one field changed, the others kept.
@@ -457,10 +525,12 @@ TEST(Options, SetByNameOneAtATime) {
         {defaults.withSyntax(syC), {rdNearest, syC, '.', paX87}},
         {defaults.withDecimalSeparator(','), {rdNearest, syWindow, ',', paX87}},
         {defaults.withPath(paDirect), {rdNearest, syWindow, '.', paDirect}},
-        {all.withRounding(rdNearest), {rdNearest, syC, ',', paDirect}},
-        {all.withSyntax(syWindow), {rdUp, syWindow, ',', paDirect}},
-        {all.withDecimalSeparator('.'), {rdUp, syC, '.', paDirect}},
-        {all.withPath(paX87), {rdUp, syC, ',', paX87}},
+        {defaults.withOverflow(ovSaturate), {rdNearest, syWindow, '.', paX87, ovSaturate}},
+        {all.withRounding(rdNearest), {rdNearest, syC, ',', paDirect, ovSaturate}},
+        {all.withSyntax(syWindow), {rdUp, syWindow, ',', paDirect, ovSaturate}},
+        {all.withDecimalSeparator('.'), {rdUp, syC, '.', paDirect, ovSaturate}},
+        {all.withPath(paX87), {rdUp, syC, ',', paX87, ovSaturate}},
+        {all.withOverflow(ovFormat), {rdUp, syC, ',', paDirect, ovFormat}},
     };
     for (const auto& [options, expected] : cases)
         EXPECT_EQ(fields(options), fields(expected));

@@ -214,6 +214,8 @@ USAGE_ERRORS = [
     ["--decode", "--rounding", "up", "0x3F800000"],
     ["--decode", "--path", "direct", "0x3F800000"],
     ["--path", "once", "1"],
+    ["--overflow", "clamp", "1"],
+    ["--decode", "--overflow", "saturate", "0x3F800000"],
 ]
 
 
@@ -458,6 +460,41 @@ FLAG_ROWS = [
     (["--format", "e2m3", "100"], "overflow,inexact",
      ([], ["overflow", "inexact"], ["overflow", "inexact"])),
 ]
+
+
+# (arguments, hex, flags, status) with --overflow: saturate stores the largest
+# finite value of the sign in every direction and converts; format keeps each
+# format's rule and fails.
+OVERFLOW_ROWS = [
+    (["--overflow", "saturate", "1e39"], "0x7F7FFFFF", "overflow,inexact", 0),
+    (["--overflow", "saturate", "--rounding", "down", "--", "-1e39"], "0xFF7FFFFF",
+     "overflow,inexact", 0),
+    (["--overflow", "saturate", "--e4m3", "--rounding", "up", "1000"], "0x7E",
+     "overflow,inexact", 0),
+    (["--overflow", "saturate", "--format", "e4m3fnuz", "--", "-1000"], "0xFF",
+     "overflow,inexact", 0),
+    (["--overflow", "saturate", "--double", "1e4950"], "0x7FEFFFFFFFFFFFFF", "overflow,inexact", 0),
+    # The first step saturates, and binary128 holds its value.
+    (["--overflow", "saturate", "--binary128", "--", "-1e4950"],
+     "0xFFFEFFFFFFFFFFFFFFFE000000000000", "overflow,inexact", 0),
+    (["--overflow", "saturate", "--path", "direct", "--half", "1e6"], "0x7BFF",
+     "overflow,inexact", 0),
+    (["--overflow", "saturate", "--syntax", "c", "--half", "inf"], "0x7C00", "", 0),
+    (["--overflow", "format", "--e4m3", "1000"], None, "overflow,inexact", 1),
+]
+
+
+def check_overflow_option():
+    for args, hex_, flags, expected_status in OVERFLOW_ROWS:
+        status, out, err = run(["--json", "--fields", "hex,flags"] + args)
+        record = json_lines(out)[0]
+        both = sorted(set(record["flags"]["extended"] + record["flags"]["format"]),
+                      key=["invalid", "overflow", "underflow", "inexact"].index)
+        check(status == expected_status and record["hex"] == hex_ and ",".join(both) == flags
+              and record["ok"] == (status == 0) and (status == 1) == (err != ""),
+              "%s: %s, %s, status %d (got %s, %r, %d)" % (" ".join(args), hex_, flags,
+                                                          expected_status, record["hex"],
+                                                          record["flags"], status))
 
 
 def check_wide_shapes_keep_their_sign():
@@ -983,6 +1020,7 @@ check_text_output()
 check_blank_lines_and_tabs()
 check_fields()
 check_flags()
+check_overflow_option()
 check_wide_shapes_keep_their_sign()
 check_every_format_and_direction()
 check_decode_width()

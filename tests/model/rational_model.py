@@ -297,4 +297,5 @@ def check_decoding():
     return failures
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -66,6 +66,14 @@
 // a NaN for zeros and negative values, and its smallest value, 2^-127, for
 // positive values below it.
 //
+// With ovSaturate (TOptions::overflow), every overflow stores the largest
+// finite value of the value's sign instead, in every direction and on both
+// paths (a value beyond the extended range too, whose intermediate is then
+// the extended format's largest value), and it is no failure: the result is
+// a value, and its flags still say overflow and inexact. Infinities and NaNs
+// read from a text are no overflow and keep the format's own rule; E8M0 has
+// no negative value to saturate to.
+//
 // Threads: every function of the engine may run in several threads at once.
 // The engine keeps no state of its own; the options come with each call; and
 // MPFR, which rounds long texts, keeps its settings per thread. The one
@@ -97,14 +105,32 @@ enum TPath {
     paDirect,  // text straight to the format, rounded once, as std::from_chars
 };
 
-// The options of a call: all four in order as an aggregate,
-// {rdUp, syC, ',', paDirect}, or any of them by name from the defaults,
-// TOptions{}.withPath(paDirect).withRounding(rdUp).
+// What an overflow stores.
+enum TOverflow {
+    ovFormat,    // the format's own masked response (see "Overflow" above; the default)
+    ovSaturate,  // the largest finite value of the sign, in every direction, as OCP's
+                 // 8-bit formats' saturating conversion does; not a failure
+};
+
+// The overflow modes by name, in TOverflow's order.
+struct TOverflowName {
+    TOverflow overflow;
+    const char* name;  // "format", "saturate"
+};
+inline constexpr std::array<TOverflowName, 2> OverflowTable{{
+    {ovFormat, "format"},
+    {ovSaturate, "saturate"},
+}};
+
+// The options of a call: all five in order as an aggregate,
+// {rdUp, syC, ',', paDirect, ovSaturate}, or any of them by name from the
+// defaults, TOptions{}.withPath(paDirect).withRounding(rdUp).
 struct TOptions {
     TRounding rounding = rdNearest;
     TSyntax syntax = syWindow;
     char decimalSeparator = '.';
     TPath path = paX87;  // Convert gives the direct result either way
+    TOverflow overflow = ovFormat;
 
     constexpr TOptions withRounding(TRounding value) const {
         TOptions options = *this;
@@ -124,6 +150,11 @@ struct TOptions {
     constexpr TOptions withPath(TPath value) const {
         TOptions options = *this;
         options.path = value;
+        return options;
+    }
+    constexpr TOptions withOverflow(TOverflow value) const {
+        TOptions options = *this;
+        options.overflow = value;
         return options;
     }
 };
@@ -151,6 +182,9 @@ bool FormatByName(std::string_view name, TFloatFormat& format);
 // The rounding direction of a name as RoundingTable has it ("nearest",
 // "zero", "down", "up"); false when no direction has it.
 bool RoundingByName(std::string_view name, TRounding& rounding);
+
+// The overflow mode of a name as OverflowTable has it; false when none has it.
+bool OverflowByName(std::string_view name, TOverflow& overflow);
 
 // The exception flags of the x87 status word, as a rounding raises them with
 // every exception masked (the default): a set of these bits, which are the
