@@ -4,7 +4,9 @@ with Debian's python3-jsonschema, in the two usual ways: jsonschema.validate
 (record, schema), which checks the schema itself on every call, and a
 validator made once for the draft the schema declares. The records are a few
 hundred of every named format and some shapes, successes and failures, with
-every field. Prints the minimum over ROUNDS runs of each, a record.
+every field. Prints the minimum over ROUNDS runs of each, a record, in wall
+time and in processor time (which other work on a busy machine counts less
+in).
 
 Usage: record_schema_bench.py PATH-TO-floatformats PATH-TO-record.schema.json
 """
@@ -42,13 +44,14 @@ def records():
 
 
 def per_record(check, batch):
-    best = float("inf")
+    wall = processor = float("inf")
     for _ in range(ROUNDS):
-        start = time.perf_counter()
+        start, start_processor = time.perf_counter(), time.process_time()
         for record in batch:
             check(record)
-        best = min(best, (time.perf_counter() - start) / len(batch))
-    return best * 1000
+        wall = min(wall, (time.perf_counter() - start) / len(batch))
+        processor = min(processor, (time.process_time() - start_processor) / len(batch))
+    return "%.3f ms a record (processor time %.3f ms)" % (wall * 1000, processor * 1000)
 
 
 def main():
@@ -57,10 +60,9 @@ def main():
     batch = records()
     validator = jsonschema.validators.validator_for(schema)(schema)
     print("%d records, schema of %d bytes" % (len(batch), os.path.getsize(SCHEMA)))
-    print("jsonschema.validate(record, schema): %.2f ms a record"
-          % per_record(lambda r: jsonschema.validate(r, schema), batch))
-    print("a validator made once, .validate(record): %.3f ms a record"
-          % per_record(validator.validate, batch))
+    print("jsonschema.validate(record, schema):", per_record(
+        lambda r: jsonschema.validate(r, schema), batch))
+    print("a validator made once, .validate(record):", per_record(validator.validate, batch))
 
 
 main()

@@ -885,9 +885,8 @@ def check_schema_of_every_record():
         ("a shape of a wrong width", dict(good, format="e8m22")),
         ("an unknown key", dict(good, width=32)),
         ("a single's bits of 31 digits", dict(good, bits=good["bits"][1:])),
-        ("a direct rounding of another width", dict(good, direct=dict(
-            hex="0x3FB999999999999A", value="0.1000000000000000055511151231257827021181583404541015625",
-            overflow=False))),
+        ("a direct rounding of another width",
+         dict(good, direct=dict(hex="0x3FB999999999999A", value="0.1", overflow=False))),
         ("a shape's pattern of another width than its bits",
          dict(good, format="e3m4", bits="00111000", sign="0", exponent="011", coefficient="1000",
               hex="0x038", down=None, up=None, canonical=None, direct=None)),
