@@ -20,7 +20,8 @@ TValueRounding::TValueRounding(TFloatFormat format, const TOptions& options)
     maxLead_ = static_cast<std::int64_t>(layout.largestBiased()) - layout.bias();
     bias_ = layout.bias();
     largest_ = detail::LargestFinite(format, false).low();
-    if (layout.hasSign())
+    // The quick rounding's sign bit: formats over 64 bits take the engine's.
+    if (quick_)
         signBit_ = std::uint64_t{1} << (layout.bits - 1);
     signedZero_ = layout.encoding != enFnuz;
     negativeZero_ = signedZero_ ? signBit_ : 0;
