@@ -34,7 +34,8 @@ GTEST_HEADER = b"Running main() from gtest_main.cc\n[==========] Running 1 test 
     (0, b"", NOT_FOUND, False),
 ])
 def test_did_not_start(status, stdout, stderr, expected):
-    assert wine_start.did_not_start(status, stdout, stderr) is expected
+    own, _ = wine_start.split_wine_lines(stderr)
+    assert wine_start.did_not_start(status, stdout, own) is expected
 
 
 def test_wine_lines_are_taken_out_of_the_programs_own():
@@ -66,12 +67,17 @@ LOUD_NOT_STARTED = (53, b"", NOT_FOUND)
 PASSED = (0, GTEST_HEADER + b"[  PASSED  ] 1 test.\n", b"")
 FAILED = (1, GTEST_HEADER + b"[  FAILED  ] 1 test.\n", b"")
 PASSED_WITH_WINE_LINES = (0, b"ok\n", b"0104:trace:loaddll:build_module Loaded\nown\n")
+FAILED_WITH_WINE_LINES = (3, b"", b"floatformats: standard output: write failed\n"
+                                  b"0104:err:file:NtWriteFile broken pipe\n")
 
 
 @pytest.mark.parametrize("plan, status, starts, stdout, stderr, note, logged", [
     # Started, passed or failed: started once, its result its own.
     ([PASSED], 0, 1, PASSED[1], b"", None, None),
     ([FAILED], 1, 1, FAILED[1], b"", None, None),
+    # Wine's lines are shown apart from the program's own, not passed as its.
+    ([FAILED_WITH_WINE_LINES], 3, 1, b"", b"floatformats: standard output: write failed\n",
+     b"NtWriteFile broken pipe", None),
     # Not started, then started: the second start's result, said as such,
     # with wine's lines of the second start kept apart from its own.
     ([SILENT, PASSED], 0, 2, PASSED[1], b"", b"started at the second try",
@@ -98,14 +104,17 @@ def test_starts(tmp_path, monkeypatch, capfdbinary, plan, status, starts, stdout
 
     assert int((tmp_path / "count").read_text()) == starts
     debug = (tmp_path / "debug").read_text().splitlines()
-    assert debug == ["-all", wine_start.DIAGNOSTIC_DEBUG][:starts]
+    assert debug == [wine_start.FIRST_DEBUG, wine_start.SECOND_DEBUG][:starts]
     out, err = capfdbinary.readouterr()
     lines = err.splitlines(keepends=True)
     notes = b"".join(line for line in lines if line.startswith(b"wine-start: "))
     assert out == stdout
     assert b"".join(line for line in lines if not line.startswith(b"wine-start: ")) == stderr
     if note is None:
-        assert not notes and not (tmp_path / "starts").exists()
+        assert not notes
     else:
         assert note in notes
+    if logged is None:
+        assert not (tmp_path / "starts").exists()
+    else:
         assert (tmp_path / "starts").read_text().startswith(logged)
