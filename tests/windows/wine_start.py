@@ -112,6 +112,8 @@ def main(command):
             return DID_NOT_START
         note("started at the second try")
         record("started at the second try: " + first)
+        # Its warnings and modules told how far a start came; this one ran.
+        wine_lines = b""
     sys.stdout.buffer.write(stdout)
     sys.stdout.flush()
     sys.stderr.buffer.write(stderr)
