@@ -22,8 +22,10 @@ that ran is never started again, whatever its result.
 Where FPE_WINE_STARTS names a file, each program that did not start at the
 first try is told there too, for the summary of a whole run.
 """
+import ctypes
 import os
 import re
+import signal
 import subprocess
 import sys
 
@@ -65,10 +67,19 @@ def first_debug():
     return FIRST_DEBUG if debug in ("", "-all") else debug
 
 
+def end_with_this_process():
+    """In the child: the kernel kills it when this process ends. ctest ends a
+    test that runs past its time by killing this process; the program under
+    wine must not live on with ctest's pipes."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def start(command, debug):
     """The status, standard output, own standard error and wine's lines."""
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            env=dict(os.environ, WINEDEBUG=debug), check=False)
+                            env=dict(os.environ, WINEDEBUG=debug), check=False,
+                            preexec_fn=end_with_this_process)
     return (result.returncode, result.stdout) + split_wine_lines(result.stderr)
 
 
