@@ -33,6 +33,7 @@ unlocked() { "$@" {lock}>&-; }
 # Under the lock, a server still up on this prefix is a leftover of a session
 # that was killed: end it, so that the persistent server below is ours.
 wineserver --kill 2>/dev/null || true
+wineserver --wait 2>/dev/null || true
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine-session: making the wine prefix $WINEPREFIX" >&2
