@@ -11,7 +11,7 @@ PKGS_BUILD := cmake ninja-build g++ libmpfr-dev libgmp-dev libgtest-dev pkgconf 
               qt6-base-dev libgl-dev fonts-liberation desktop-file-utils appstream \
               xvfb x11-utils dbus at-spi2-core python3-pyatspi librsvg2-bin \
               weston qt6-wayland libcli11-dev nlohmann-json3-dev help2man libfmt-dev \
-              x11-xserver-utils qt6-gtk-platformtheme gnome-themes-extra python3-jsonschema
+              x11-xserver-utils qt6-gtk-platformtheme gnome-themes-extra python3-jsonschema python3-pytest
 PKGS_BENCH := libbenchmark-dev
 PKGS_FUZZ  := clang libclang-rt-dev
 PKGS_LINT  := clang-format clang-tidy

@@ -24,5 +24,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Tests run under wine: Debian's 64-bit loader for x86-64 (its `wine` would
 # take the 32-bit one whenever wine32 is installed), `wine` for i686.
+# Each program starts through tests/windows/wine_start.py, which tells a
+# program that wine did not start from one that ran and failed.
 find_program(FPE_WINE NAMES ${FPE_WINE_NAMES} PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${FPE_WINE})
+find_program(FPE_WINE_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${FPE_WINE_PYTHON3}
+                                  ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine_start.py ${FPE_WINE})

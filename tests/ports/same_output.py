@@ -9,6 +9,11 @@ Usage: same_output.py NATIVE-floatformats [EMULATOR...] PORTED-floatformats
 The inputs: random texts of every shape (valid and not), texts exactly
 halfway between two neighbours of each format and just either side of them,
 and stored patterns to decode.
+
+Under wine the port starts through tests/windows/wine_start.py: its lines
+on standard error (which begin with "wine-start: ") are shown, not compared,
+and a port that wine did not start, twice, is told as such, not as a port
+that gave other bytes. The run then exits with wine_start's status for it.
 """
 import random
 import subprocess
@@ -19,7 +24,12 @@ NATIVE = [sys.argv[1]]
 PORT = sys.argv[2:]
 rng = random.Random(20261214)
 failures = []
+not_started = []
 checks = 0
+
+# wine_start.py's lines, and its status for a program that did not start.
+WINE_START_NOTE = b"wine-start: "
+DID_NOT_START = 125
 
 
 def check(condition, what):
@@ -111,14 +121,27 @@ def patterns(hex_digits, count):
 
 
 def run(command, args, lines):
+    """The exit status, standard output and standard error of a run, and
+    wine_start's notes taken out of its standard error."""
     data = "".join(line + "\n" for line in lines).encode()
     result = subprocess.run(command + args, input=data, capture_output=True, timeout=600)
-    return result.returncode, result.stdout, result.stderr
+    stderr, notes = [], []
+    for line in result.stderr.splitlines(keepends=True):
+        (notes if line.startswith(WINE_START_NOTE) else stderr).append(line)
+    return (result.returncode, result.stdout, b"".join(stderr)), b"".join(notes)
 
 
 def compare(name, args, lines):
-    expected = run(NATIVE, args, lines)
-    actual = run(PORT, args, lines)
+    expected, _ = run(NATIVE, args, lines)
+    actual, notes = run(PORT, args, lines)
+    if notes:
+        sys.stdout.write(notes.decode(errors="replace"))
+    if notes and actual[0] == DID_NOT_START:
+        not_started.append(name)
+        print("NOT STARTED %s (%d inputs, %s): the port did not start" % (name, len(lines),
+                                                                          " ".join(args)),
+              flush=True)
+        return
     same = expected == actual
     detail = ""
     if not same:
@@ -155,5 +178,6 @@ compare("patterns, little-endian", ["--decode", "--json", "--double", "--byte-or
         patterns(16, 100))
 compare("patterns as text", ["--decode", "--double"], patterns(16, 100))
 
-print("%d passed, %d failed" % (checks - len(failures), len(failures)))
-sys.exit(1 if failures else 0)
+print("%d passed, %d failed, %d not started" % (checks - len(failures), len(failures),
+                                                len(not_started)))
+sys.exit(1 if failures else DID_NOT_START if not_started else 0)
