@@ -50,7 +50,7 @@ void AppendString(std::string& out, std::string_view text) {
     rec::AppendJsonString(out, text);
 }
 
-// A key after a comma, unless it is the object's or the list's first.
+// A key after a comma, unless it is the object's first.
 void AppendKey(std::string& out, std::string_view key) {
     if (out.back() != '{')
         out += ',';
@@ -101,6 +101,8 @@ struct TPathName {
     const char* name;
 };
 constexpr std::array<TPathName, 2> kPaths{{{ff::paX87, "x87"}, {ff::paDirect, "direct"}}};
+static_assert(kPaths[ff::paX87].path == ff::paX87 && kPaths[ff::paDirect].path == ff::paDirect,
+              "each path sits at its own index");
 
 struct TSyntaxName {
     ff::TSyntax syntax;
