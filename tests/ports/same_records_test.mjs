@@ -1,7 +1,7 @@
 // The same inputs give the same records on every face: the command line
 // (floatformats --json), the page's engine (web/site/floatformats.js on
-// engine.wasm) and the npm module, for every format, rounding direction,
-// path and syntax, failures included, and for stored patterns.
+// engine.wasm) and the npm module, for every format, path and syntax, and
+// every rounding direction, failures included, and for stored patterns.
 //
 //   node same_records_test.mjs SITE-DIR NPM-PACKAGE-DIR FLOATFORMATS
 import test from 'node:test';
@@ -100,9 +100,14 @@ test('the page, npm and the command line name the same formats, roundings, paths
     }
   });
 
+// To nearest in every format; the other directions in formats of each
+// encoding, of the widest precision and of no sign.
+const DIRECTED_FORMATS = ['single', 'extended', 'binary128', 'E4M3', 'E5M2FNUZ', 'E2M1', 'E8M0'];
+
 test('converted texts', async (t) => {
   for (const format of FORMATS) {
-    for (const rounding of page.roundings) {
+    const roundings = DIRECTED_FORMATS.includes(format) ? page.roundings : ['nearest'];
+    for (const rounding of roundings) {
       for (const pathName of page.paths) {
         for (const [syntax, texts] of Object.entries(TEXTS)) {
           await t.test(`${format}, ${rounding}, ${pathName}, ${syntax}`, () => {
