@@ -384,16 +384,17 @@ std::string_view LongName(const FormatFlag& flag) {
     return names.substr(names.rfind(',') + 1);
 }
 
-// A bad pattern's reason in this tool's words: how its options name the
-// format a pattern's width leaves open, and the byte order.
-void InOptionsWords(Record& record) {
+// A decoded pattern's record, with a bad pattern's reason in this tool's
+// words: how its options name the format a pattern's width leaves open, and
+// the byte order.
+Record InOptionsWords(Record record) {
     using floatformats_record::PatternProblem;
     if (record.patternProblem == PatternProblem::BitsInByteOrder) {
         record.badPattern = "--byte-order little applies to hexadecimal patterns only";
-        return;
+        return record;
     }
     if (record.patternProblem != PatternProblem::NoFormatOfWidth)
-        return;
+        return record;
     // The flags of the formats of that width: for 8 bits, --e5m2 and --e4m3.
     const auto& formats = record.widthFormats;
     std::string flags;
@@ -405,10 +406,11 @@ void InOptionsWords(Record& record) {
     }
     if (flags.empty()) {
         record.hint.clear();
-        return;
+        return record;
     }
     record.hint = "; an " + std::to_string(floatformats::FormatLayout(formats.front()).bits) +
                   "-bit pattern needs " + flags + ", or --format NAME";
+    return record;
 }
 
 }  // namespace
@@ -427,14 +429,11 @@ std::string FailureMessage(const Record& record, const Origin& origin) {
 bool ConvertOne(const Options& options, std::string_view input, const Origin& origin, Output& out,
                 Output& err) {
     namespace record_ = floatformats_record;
-    Record record;
-    if (options.decode) {
-        record = record_::DecodePattern(input, options.format, options.littleEndian);
-        InOptionsWords(record);
-    } else {
-        record = record_::ConvertText(input, options.format.value_or(kDefaultFormat),
-                                      options.conversion, record_::PartsFor(options.fields));
-    }
+    const Record record =
+        options.decode
+            ? InOptionsWords(record_::DecodePattern(input, options.format, options.littleEndian))
+            : record_::ConvertText(input, options.format.value_or(kDefaultFormat),
+                                   options.conversion, record_::PartsFor(options.fields));
     if (options.json)
         record_::AppendJson(out.buffer(), record, origin.number, options.fields);
     else

@@ -179,7 +179,7 @@ private:
                 value = c.directOverflows ? std::string("overflow") : c.direct.hex();
                 return true;
             case Field::Flags:
-                // Both steps' with the x87 way, the one rounding's with --path direct.
+                // Both steps' with the x87 way, the one rounding's with paDirect.
                 value = floatformats::FlagNames(c.flags(), ",");
                 return true;
         }

@@ -221,10 +221,14 @@ TEST(CliWords, BadPatternsHintAtTheOptions) {
 // --help lists every format of the engine's table, with its width, and
 // every rounding direction.
 TEST(CliWords, HelpNamesTheEnginesFormatsAndRoundings) {
-    std::string help = RunCli({"--help"});
-    // Lines joined, so that a name and its width may sit on two lines.
-    for (std::size_t at = help.find("\n  "); at != std::string::npos; at = help.find("\n  ", at))
-        help.replace(at, 3, " ");
+    // The words of --help with single spaces between them, so that a name
+    // and its width may sit on two lines.
+    std::string help;
+    for (char c : RunCli({"--help"})) {
+        c = c == '\n' ? ' ' : c;
+        if (c != ' ' || (!help.empty() && help.back() != ' '))
+            help += c;
+    }
     const std::string formats = help.substr(help.find("Formats:"));
     for (const auto& row : floatformats::FormatTable) {
         SCOPED_TRACE(row.name);

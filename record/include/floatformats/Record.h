@@ -43,7 +43,8 @@ enum class Field {
     Flags,         // the x87 exception flags the conversion raises (see TFlag)
 };
 
-// The name of a field as --fields and the JSON keys spell it, and back.
+// The name of a field as the faces take it and the JSON keys spell it, and
+// back.
 const char* FieldName(Field field);
 bool FieldByName(std::string_view name, Field& field);
 // Every field's name, in the enumeration's order.
@@ -77,7 +78,7 @@ struct Record {
     // None for a pattern whose format is not known: none was chosen, and its
     // width names none.
     std::optional<TFloatFormat> format;
-    bool decoded = false;  // from --decode: a pattern, not a text
+    bool decoded = false;  // a decoded pattern, not a converted text
     bool ok = false;
 
     // For a text, the engine's whole conversion; for a decoded pattern, its
