@@ -372,10 +372,10 @@ const char* Finish(const Record& record, const TRequest& request,
             AppendPaths(answer, *x87);
     }
     if (!record.widthFormats.empty()) {
-        std::vector<const char*> names;
+        std::vector<std::string> names;
         names.reserve(record.widthFormats.size());
         for (const ff::TFloatFormat& format : record.widthFormats)
-            names.push_back(ff::FormatLayout(format).name);
+            names.emplace_back(ff::FormatLayout(format).name);
         AppendList(answer, "widthFormats", names);
     }
     answer += '}';
