@@ -1,7 +1,7 @@
 # Packs the npm package with npm pack, installs the tarball into an empty
 # folder as a user would, and runs a node script there that uses it.
 # Usage: cmake -DNPM=... -DNODE=... -DPACKAGE_DIR=... -DOUT_DIR=...
-#        -DTEST_SCRIPT=... [-DREFERENCE=native-floatformats] -P CheckNpmPackage.cmake
+#        -DTEST_SCRIPT=... -P CheckNpmPackage.cmake
 file(REMOVE_RECURSE "${OUT_DIR}")
 file(MAKE_DIRECTORY "${OUT_DIR}/pack" "${OUT_DIR}/user")
 
@@ -28,5 +28,5 @@ file(WRITE "${OUT_DIR}/user/package.json" "{\"name\": \"user\", \"private\": tru
 run("${OUT_DIR}/user" "${NPM}" install --offline ${npm_options} "${tarball}")
 file(COPY "${TEST_SCRIPT}" DESTINATION "${OUT_DIR}/user")
 get_filename_component(script "${TEST_SCRIPT}" NAME)
-run("${OUT_DIR}/user" "${NODE}" "${script}" ${REFERENCE})
+run("${OUT_DIR}/user" "${NODE}" "${script}")
 message("${output}")

@@ -14,6 +14,29 @@ export type NamedFormat =
  */
 export type FormatName = NamedFormat | (string & {});
 
+/**
+ * How a format spends the top of its range, as a shape's name ends: 'ieee'
+ * (no suffix: infinities and NaNs), 'fn' (no infinities, the all-ones NaN),
+ * 'fnuz' (no infinities, no negative zero, the sign bit alone the NaN), 'fs'
+ * (neither: every pattern a number).
+ */
+export type Encoding = 'ieee' | 'fn' | 'fnuz' | 'fs';
+
+/** The rounding directions, as roundings() lists them. */
+export type RoundingName = 'nearest' | 'zero' | 'down' | 'up';
+
+/** The paths, as paths() lists them: to extended and then the format, or once. */
+export type PathName = 'x87' | 'direct';
+
+/** The syntaxes of a text: the window's, or C's strtod's. */
+export type SyntaxName = 'window' | 'c';
+
+/** The record's fields, as fields() lists them and the command line's --fields names them. */
+export type FieldName =
+  'input' | 'format' | 'bits' | 'sign' | 'exponent' | 'coefficient' | 'hex' | 'class' |
+  'payload' | 'value' | 'shortest' | 'hexfloat' | 'intermediate' | 'error' | 'ulps' | 'down' |
+  'up' | 'direct' | 'canonical' | 'flags';
+
 /** What formatInfo tells of a format. */
 export interface FormatInfo {
   /** As the records spell it: 'half' for 'e5m10'. */
@@ -22,7 +45,7 @@ export interface FormatInfo {
   exponentBits: number;
   fractionBits: number;
   bias: number;
-  encoding: 'ieee' | 'fn' | 'fnuz' | 'finite';
+  encoding: Encoding;
   /** false for E8M0, which has no sign bit and no zero. */
   signed: boolean;
   /** The largest finite value in decimal. */
@@ -103,16 +126,35 @@ export interface FailedRecord {
 
 export type FloatRecord = StoredRecord | FailedRecord;
 
-/** Both steps round in this direction; 'nearest' (ties to even) by default. */
+/**
+ * A record of the fields asked for, in that order: each the string (or, for
+ * direct and flags, the object) a whole record has, or null where the record
+ * has none; ok and failure always.
+ */
+export type FieldsRecord = { ok: boolean; failure: FailedRecord['failure'] | null } &
+  { [field in FieldName]?: unknown };
+
 export interface ConvertOptions {
-  rounding?: 'nearest' | 'zero' | 'down' | 'up';
+  /** Both steps round in this direction; 'nearest' (ties to even) by default. */
+  rounding?: RoundingName;
+  /**
+   * 'x87' (the default): to the extended format, then to the format;
+   * 'direct': once, straight to the format. Rounded once, a record's value is
+   * the direct rounding: it has no direct, and beyond the format it is an
+   * 'overflow', never 'beyond extended'.
+   */
+  path?: PathName;
   /** 'c' also reads hexadecimal floats ("0x1.8p3"), inf and nan. */
-  syntax?: 'window' | 'c';
+  syntax?: SyntaxName;
+  /** The record's fields, in this order, instead of the default ones. */
+  fields?: FieldName[];
 }
 
 export interface DecodeOptions {
   /** The order of hexadecimal bytes: 'big' (the default) or 'little', as in memory. */
   byteOrder?: 'big' | 'little';
+  /** The record's fields, in this order, instead of the default ones. */
+  fields?: FieldName[];
 }
 
 /** Settles once the WebAssembly is compiled; convert and decode work after it. */
@@ -121,9 +163,16 @@ export const ready: Promise<void>;
 /** The named formats; convert and decode also take shapes (see FormatName). */
 export function formats(): NamedFormat[];
 
+/** The rounding directions, the paths and the record's fields, as options name them. */
+export function roundings(): RoundingName[];
+export function paths(): PathName[];
+export function fields(): FieldName[];
+
 /** What a format is; throws RangeError for a name that is no format. */
 export function formatInfo(format: FormatName): FormatInfo;
 
+export function convert(text: string, format: FormatName | undefined,
+                        options: ConvertOptions & { fields: FieldName[] }): FieldsRecord;
 export function convert(text: string, format?: FormatName, options?: ConvertOptions): FloatRecord;
 
 /**
@@ -131,4 +180,6 @@ export function convert(text: string, format?: FormatName, options?: ConvertOpti
  * digits (or four times as many bits) are half, single, double, extended and
  * binary128. bfloat16, E5M2 and E4M3 must be named; 8 bits without a format fail.
  */
+export function decode(pattern: string, format: FormatName | undefined,
+                       options: DecodeOptions & { fields: FieldName[] }): FieldsRecord;
 export function decode(pattern: string, format?: FormatName, options?: DecodeOptions): FloatRecord;

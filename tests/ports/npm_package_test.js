@@ -2,18 +2,16 @@
 // The npm package as a user has it: installed from its tarball into an empty
 // folder, required by name, and called from node.
 //
-//   node npm_package_test.js [NATIVE-floatformats]
+//   node npm_package_test.js
 //
-// With a native floatformats program, every record is also checked against
-// that program's JSON for the same input.
+// Its records are held to the command line's and the page's in
+// same_records_test.mjs.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
 const floatformats = require('floatformats');
-const reference = process.argv[2];
 
 // A call straight after require, before the WebAssembly is compiled.
 let earlyError = null;
@@ -88,6 +86,14 @@ const RESULTS = [
   ['convert', ['1', 'e3m4'], 'bits', '00110000'],
   ['decode', ['0x3F', 'e2m3'], 'value', '-7.5'],
   ['decode', ['0x80', 'E5M2FNUZ'], 'class', 'NaN'],
+  // Rounded once, straight to the format: the record's value is that
+  // rounding, with no direct beside it.
+  ['convert', ['9007199254740993.0000001', 'double', { path: 'direct' }], 'hex',
+    '0x4340000000000001'],
+  ['convert', ['9007199254740993.0000001', 'double', { path: 'direct' }], 'direct', null],
+  ['convert', ['1e-4960', 'binary128', { path: 'direct' }], 'class', 'subnormal'],
+  ['convert', ['1e-40', 'single', { path: 'direct' }], 'flags',
+    { extended: ['inexact'], format: ['underflow', 'inexact'], direct: ['underflow', 'inexact'] }],
 ];
 
 const FAILURES = [
@@ -101,6 +107,8 @@ const FAILURES = [
   ['decode', ['0x3C000'], 'bad pattern'],
   ['convert', ['7', 'e2m1'], 'overflow'],  // saturates: the stored value is 6
   ['decode', ['0x40', 'e2m3'], 'bad pattern'],  // above the 6 bits
+  ['convert', ['1e4950', 'double', { path: 'direct' }], 'overflow'],  // never beyond extended
+  ['convert', ['1.2e4932', 'binary128', { path: 'x87' }], 'beyond extended'],
 ];
 
 test('results', async (t) => {
@@ -127,6 +135,15 @@ test('failures are records with ok: false, not exceptions', async (t) => {
   }
 });
 
+// A pattern whose width names no format: the reason names the formats of
+// that width as a call names them; a width that no format has names none.
+test('bad patterns say how to name the format', async () => {
+  await floatformats.ready;
+  assert.match(floatformats.decode('0x3C').failure.reason,
+               /; name the format of 8 bits: decode\(pattern, 'E5M2'\), or 'E4M3', 'E4M3FNUZ', 'E5M2FNUZ', 'E8M0'$/);
+  assert.doesNotMatch(floatformats.decode('0x123').failure.reason, /--|decode\(/);
+});
+
 test('wrong arguments throw', async () => {
   await floatformats.ready;
   assert.deepEqual(floatformats.formats(),
@@ -134,7 +151,7 @@ test('wrong arguments throw', async () => {
                     'E4M3FNUZ', 'E5M2FNUZ', 'E2M3', 'E3M2', 'E2M1', 'E8M0']);
   assert.deepEqual(floatformats.formatInfo('e2m1'),
                    { name: 'E2M1', bits: 4, exponentBits: 2, fractionBits: 1, bias: 1,
-                     encoding: 'finite', signed: true, largest: '6' });
+                     encoding: 'fs', signed: true, largest: '6' });
   assert.equal(floatformats.formatInfo('e5m2fnuz').bias, 16);
   assert.equal(floatformats.formatInfo('e3m4').largest, '15.5');
   assert.throws(() => floatformats.formatInfo('e1m3'), RangeError);
@@ -143,12 +160,65 @@ test('wrong arguments throw', async () => {
   assert.throws(() => floatformats.convert(1), TypeError);
   assert.throws(() => floatformats.convert('1', 'single', { rounding: 'upward' }), RangeError);
   assert.throws(() => floatformats.convert('1', 'single', { base: 16 }), TypeError);
+  assert.throws(() => floatformats.convert('1', 'single', { path: 'once' }), RangeError);
+  assert.throws(() => floatformats.convert('1', 'single', { fields: ['hex', 'hue'] }), RangeError);
+  assert.throws(() => floatformats.convert('1', 'single', { fields: [] }), RangeError);
+  assert.throws(() => floatformats.convert('1', 'single', { fields: 'hex' }), TypeError);
+  assert.throws(() => floatformats.convert('1', 'single\nrounding=up'), RangeError);
   assert.equal(floatformats.convert('0.1', 'single', { rounding: 'zero' }).hex, '0x3DCCCCCC');
   assert.equal(floatformats.convert('0x1p-1', 'half', { syntax: 'c' }).hex, '0x3800');
   assert.throws(() => floatformats.decode('0x3F800000', 'single', { byteOrder: 'middle' }),
                 RangeError);
   assert.throws(() => floatformats.decode('0x3F800000', 'single', null), TypeError);
   assert.throws(() => floatformats.decode('0x3C00', ''), RangeError);
+});
+
+// With fields, the record holds ok, those fields in the order asked for, and
+// failure.
+const FIELD_RECORDS = [
+  ['convert', ['0.1', 'double', { fields: ['shortest', 'hex'] }],
+    { ok: true, shortest: '0.1', hex: '0x3FB999999999999A', failure: null }],
+  ['convert', ['9007199254740993.0000001', 'double',
+               { path: 'direct', fields: ['intermediate', 'direct', 'value'] }],
+    { ok: true, intermediate: null, direct: null, value: '9007199254740994', failure: null }],
+  ['decode', ['0x3C00', undefined, { fields: ['format', 'hexfloat'] }],
+    { ok: true, format: 'half', hexfloat: '0x1p+0', failure: null }],
+  ['decode', ['0x3C', 'e5m2', { fields: ['flags', 'canonical'] }],
+    { ok: true, flags: null, canonical: '0x3C', failure: null }],
+];
+
+test('fields', async (t) => {
+  await floatformats.ready;
+  for (const [call, args, expected] of FIELD_RECORDS) {
+    await t.test(`${call}(${JSON.stringify(args).slice(1, -1)})`, () => {
+      const result = floatformats[call](...args);
+      assert.deepStrictEqual(result, expected);
+      assert.deepStrictEqual(Object.keys(result), Object.keys(expected));
+    });
+  }
+  const failed = floatformats.convert('1e39', 'single', { fields: ['hex', 'intermediate'] });
+  assert.deepStrictEqual([failed.ok, failed.hex, failed.intermediate, failed.failure.kind],
+                         [false, null, '0x4080BC143FA4E250EB31', 'overflow']);
+});
+
+// index.d.ts's unions of names are the engine's lists, in the same order.
+test('the declarations name what the engine names', async (t) => {
+  await floatformats.ready;
+  const root = path.dirname(require.resolve('floatformats/package.json'));
+  const declarations = fs.readFileSync(path.join(root, 'index.d.ts'), 'utf8');
+  const union = (type) => {
+    const declared = declarations.match(new RegExp(`export type ${type} =([^;]*);`));
+    assert.ok(declared, type);
+    return [...declared[1].matchAll(/'([^']*)'/g)].map((name) => name[1]);
+  };
+  const encodings = [...new Set(floatformats.formats().map((f) => floatformats.formatInfo(f).encoding))];
+  for (const [type, names] of [['NamedFormat', floatformats.formats()],
+                               ['RoundingName', floatformats.roundings()],
+                               ['PathName', floatformats.paths()],
+                               ['FieldName', floatformats.fields()],
+                               ['Encoding', encodings]]) {
+    await t.test(type, () => assert.deepStrictEqual(union(type), names));
+  }
 });
 
 test('text that is not UTF-8-clean or very long converts like any other', async () => {
@@ -165,65 +235,3 @@ test('text that is not UTF-8-clean or very long converts like any other', async 
   const long = '18446744073709551617.' + '0'.repeat(1000000) + '1';
   assert.equal(floatformats.convert(long, 'extended').hex, '0x403F8000000000000001');
 });
-
-// The records carry the command line's default fields and canonical, value
-// for value.
-const RECORD_FIELDS = 'input,format,bits,sign,exponent,coefficient,hex,class,payload,value,direct,'
-  + 'canonical,flags';
-const SAME_INPUTS = {
-  convert: ['0.1', '-2.5e3', '1e39', '1x', '3.4028235677973366e38', '4.9e-324',
-            '2.4703282292062328e-324', '9007199254740993', '18446744073709551617.0001',
-            '1e-4951', '1.18973149535723176502e4932', '.', '-.5e-3'],
-  decode: ['0x00000001', '0x7F800000', '0xFFC00000', '0x7F800001', '0x80000000', '0x3F800000',
-           '0x7FEFFFFFFFFFFFFF', '0x0000000000000001', '0xFFF8000000000001',
-           '0x7FFF8000000000000000', '0x3FFF0000000000000000', '0x0000C000000000000000',
-           '0x7FFF4000000000000000', '0x12', 'zz', '01111111100000000000000000000000'],
-};
-
-// The native program's JSON records of the inputs, one per line, less the
-// index.
-function referenceRecords(args, inputs) {
-  let output;
-  try {
-    output = execFileSync(reference, args, { input: inputs.join('\n') + '\n',
-                                             stdio: ['pipe', 'pipe', 'ignore'] });
-  } catch (error) {
-    output = error.stdout;  // status 1: some inputs failed, as intended
-  }
-  const lines = output.toString().split('\n').filter((line) => line);
-  assert.equal(lines.length, inputs.length);
-  return lines.map((line) => {
-    const expected = JSON.parse(line);
-    delete expected.index;
-    return expected;
-  });
-}
-
-test('records match the command line', { skip: !reference && 'no native floatformats given' },
-  async (t) => {
-    await floatformats.ready;
-    for (const call of ['convert', 'decode']) {
-      for (const format of floatformats.formats()) {
-        await t.test(`${call}, ${format}`, () => {
-          const args = ['--json', '--fields', RECORD_FIELDS, '--format', format]
-            .concat(call === 'decode' ? ['--decode'] : []);
-          referenceRecords(args, SAME_INPUTS[call]).forEach((expected, i) => {
-            assert.deepStrictEqual(floatformats[call](SAME_INPUTS[call][i], format), expected);
-          });
-        });
-      }
-    }
-    await t.test('decode, the format by the width', () => {
-      const patterns = ['0x3C00', '0x7FC00001', '0x3FF0000000000000', '0x3FFF8000000000000000',
-                        '0x3FFF0000000000000000000000000000', '0x3C', '0x3C000', '0011110000000000',
-                        '01111100'];
-      // A reason names formats; after it, the command line hints at its own
-      // options, and npm at the formats of the width.
-      const reasonAlone = (record) => (record.failure === null ? record
-        : { ...record, failure: { ...record.failure, reason: record.failure.reason.split('; ')[0] } });
-      referenceRecords(['--json', '--fields', RECORD_FIELDS, '--decode'], patterns)
-        .forEach((expected, i) => {
-          assert.deepStrictEqual(reasonAlone(floatformats.decode(patterns[i])), reasonAlone(expected));
-        });
-    });
-  });

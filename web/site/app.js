@@ -45,7 +45,7 @@ function readAddress() {
   const pick = (key, known, fallback) => (known.includes(params.get(key)) ? params.get(key) : fallback);
   view.format = params.get('f') || 'single';
   view.rounding = pick('r', ROUNDINGS, 'nearest');
-  view.path = pick('p', PATHS, 'x87');
+  view.path = pick('p', Object.keys(PATH_WORDS), 'x87');
   view.source = params.has('x') && !params.has('n') ? 'pattern' : 'number';
   view.pattern = params.get('x') ?? '';
   view.text = params.get('n') ?? '';
@@ -341,7 +341,7 @@ function render(current, editing) {
   if (paths !== null) {
     const name = record.format;
     setText('x87-result', pathResult(paths.x87, name));
-    setText('once-result', pathResult(paths.once, name));
+    setText('once-result', pathResult(paths.direct, name));
     put('compare-note', `The results below are ${PATH_WORDS[view.path]}, as chosen under Path. `
       + 'The extended intermediate rounded it the other way.');
     for (const [way, box] of [['x87', 'x87-result'], ['once', 'once-result']]) {

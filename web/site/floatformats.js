@@ -1,10 +1,17 @@
-// The engine in the browser: engine.js (made by emscripten from glue.cpp)
-// fetches engine.wasm and compiles it while it streams in. Each call passes
-// its text as UTF-8 bytes and reads back one JSON object.
+// The engine in the browser: engine.js (the one WebAssembly binding,
+// wasm/glue.cpp, linked for the page) fetches engine.wasm and compiles it
+// while it streams in. Each call passes its text as UTF-8 bytes, with its
+// options as lines of "key=value", and reads back one JSON object.
 import createEngine from './engine.js';
 
+// The rounding directions and paths as the page's address names them, known
+// before the engine has loaded; they are the engine's own lists (Engine's
+// roundings and paths), and a test holds them so.
 export const ROUNDINGS = ['nearest', 'zero', 'down', 'up'];
-export const PATHS = ['x87', 'once'];
+export const PATHS = ['x87', 'direct'];
+
+// The page's first word for rounding once, which its old addresses keep.
+const OLD_PATHS = { once: 'direct' };
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -14,8 +21,16 @@ export class Engine {
     this.module = module;
     this.buffer = 0;
     this.capacity = 0;
-    /** The format table: name, bits, field positions, texts. */
-    this.formats = this.answer(module._ff_formats());
+    const lists = this.answer(module._ff_lists());
+    /** The format table, in its order: name, bits, field positions, texts. */
+    this.formats = lists.formats;
+    /** The engine's names of the rounding directions, paths and syntaxes. */
+    this.roundings = lists.roundings;
+    this.paths = lists.paths;
+    this.syntaxes = lists.syntaxes;
+    /** The record's fields, and those of the command line's default record. */
+    this.fields = lists.fields;
+    this.defaultFields = lists.defaultFields;
     this.layouts = new Map(this.formats.map((row) => [row.name, row]));
   }
 
@@ -38,44 +53,60 @@ export class Engine {
 
   /**
    * The record of a text in a format ('single', 'e3m4', ...), rounding direction
-   * ('nearest', 'zero', 'down', 'up') and path ('x87' or 'once'), with what
-   * the window's tooltips say about it. The text has the window's syntax or
+   * ('nearest', 'zero', 'down', 'up') and path ('x87' or 'direct'), with what
+   * the window's tooltips say about it, and where the two paths differ both
+   * results ("paths", keyed by path). The text has the window's syntax or
    * C's (hexadecimal floats, inf, nan).
    */
   convert(text, format, rounding, path) {
-    const index = this.formatIndex(format);
-    const [pointer, length] = this.pass(text);
-    return this.answer(this.module._ff_convert(pointer, length, index,
-      ROUNDINGS.indexOf(rounding), path === 'once' ? 1 : 0));
+    return this.call('_ff_convert', text, {
+      format: this.formatName(format), rounding, path: OLD_PATHS[path] ?? path,
+      syntax: 'window,c', fields: 'all', explain: 1,
+    });
   }
 
   /** The record of a stored pattern: "0x" and hexadecimal digits, or bits. */
   decode(pattern, format) {
-    const index = this.formatIndex(format);
-    const [pointer, length] = this.pass(pattern);
-    return this.answer(this.module._ff_decode(pointer, length, index));
+    return this.call('_ff_decode', pattern,
+      { format: this.formatName(format), fields: 'all', explain: 1 });
   }
 
-  formatIndex(name) {
+  formatName(name) {
     const row = this.layout(name);
     if (!row) {
       throw new RangeError(`unknown format ${name}`);
     }
-    return row.index;
+    return row.name;
+  }
+
+  // One call of the binding; an option it does not know is the caller's fault.
+  call(entry, input, options) {
+    const request = Object.entries(options).map(([key, value]) => `${key}=${value}`).join('\n');
+    const [, length] = this.pass(input);
+    const [optionsPointer, optionsLength] = this.pass(request, length);
+    // The buffer may have moved for the options: the text is at its start.
+    const answer = this.answer(this.module[entry](this.buffer, length, optionsPointer, optionsLength));
+    if (answer.unknown !== undefined) {
+      throw new RangeError(`the engine knows no ${answer.unknown} ${options[answer.unknown]}`);
+    }
+    return answer;
   }
 
   // The text as UTF-8 in the engine's memory (lone surrogates become U+FFFD),
-  // in one buffer that grows as needed.
-  pass(text) {
-    const needed = text.length * 3;
+  // at `offset` in one buffer that grows as needed and keeps what lies before.
+  pass(text, offset = 0) {
+    const needed = offset + text.length * 3;
     if (needed > this.capacity) {
+      const capacity = Math.max(needed, 2 * this.capacity, 256);
+      const buffer = this.module._malloc(capacity);
+      this.module.HEAPU8.copyWithin(buffer, this.buffer, this.buffer + offset);
       this.module._free(this.buffer);
-      this.capacity = Math.max(needed, 256);
-      this.buffer = this.module._malloc(this.capacity);
+      this.buffer = buffer;
+      this.capacity = capacity;
     }
     const { written } = encoder.encodeInto(text,
-      this.module.HEAPU8.subarray(this.buffer, this.buffer + this.capacity));
-    return [this.buffer, written];
+      this.module.HEAPU8.subarray(this.buffer + offset, this.buffer + this.capacity));
+    return [this.buffer + offset, written];
   }
 
   // The NUL-terminated JSON at pointer (memory may have grown: HEAPU8 anew).
@@ -86,7 +117,11 @@ export class Engine {
   }
 }
 
-/** Settles with the engine once engine.wasm is compiled. */
-export async function loadEngine() {
-  return new Engine(await createEngine());
+/**
+ * Settles with the engine once engine.wasm is compiled. `settings` go to the
+ * module as emscripten takes them (instantiateWasm, to compile engine.wasm
+ * from elsewhere than the page's folder, as under node).
+ */
+export async function loadEngine(settings = {}) {
+  return new Engine(await createEngine(settings));
 }
