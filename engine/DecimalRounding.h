@@ -1,5 +1,5 @@
 // Rounding an exact decimal, for the engine's own sources: the conversion's
-// straight rounding, without a text to read (NumberText.cpp defines it).
+// straight rounding, without a text to read (ExactPath.cpp defines it).
 #pragma once
 
 #include <floatformats/FloatFormat.h>

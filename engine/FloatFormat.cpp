@@ -1,4 +1,5 @@
-// The layouts of formats outside the table, and the names of formats.
+// The formats' layouts and names, and the names of the other things a
+// conversion has: rounding directions, exception flags and failures.
 #include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
 
@@ -170,6 +171,53 @@ bool FormatByName(std::string_view name, TFloatFormat& format) {
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ShapeByName(lower, format);
+}
+
+namespace {
+
+// The row of a table that has the name; null when none has it.
+template <typename Row, std::size_t kSize>
+const Row* RowNamed(const std::array<Row, kSize>& table, std::string_view name) {
+    const auto row =
+        std::find_if(table.begin(), table.end(), [name](const Row& r) { return name == r.name; });
+    return row == table.end() ? nullptr : &*row;
+}
+
+}  // namespace
+
+bool RoundingByName(std::string_view name, TRounding& rounding) {
+    const TRoundingName* row = RowNamed(RoundingTable, name);
+    if (row != nullptr)
+        rounding = row->rounding;
+    return row != nullptr;
+}
+
+std::string FlagNames(TFlags flags, std::string_view separator) {
+    std::string names;
+    for (const TFlagName& row : FlagTable) {
+        if ((flags & row.flag) == 0)
+            continue;
+        if (!names.empty())
+            names += separator;
+        names += row.name;
+    }
+    return names;
+}
+
+const char* FailureKindName(TFailure failure) {
+    switch (failure) {
+        case fkNone:
+            return "";
+        case fkNotANumber:
+            return "not a number";
+        case fkExponentTooLarge:
+            return "exponent too large";
+        case fkBeyondExtended:
+            return "beyond extended";
+        case fkOverflow:
+            return "overflow";
+    }
+    return "";
 }
 
 }  // namespace floatformats
