@@ -82,7 +82,8 @@ const FieldRow& RowOf(Field field) {
     return kFields[static_cast<std::size_t>(field)];
 }
 
-const char* FormatName(TFloatFormat format) {
+// A copy: a shape's layout, and the name in it, is a value made for the call.
+std::string FormatName(TFloatFormat format) {
     return FormatLayout(format).name;
 }
 

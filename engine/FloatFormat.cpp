@@ -4,13 +4,10 @@
 #include <floatformats/FloatFormat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 
 namespace floatformats {
 namespace {
@@ -62,30 +59,6 @@ std::string ShapeName(const TFloatFormat& f) {
         name += std::to_string(f.bias);
     }
     return name;
-}
-
-// A layout with the texts it points to.
-struct TShapeEntry {
-    std::string name;
-    std::string exponentText;
-    std::string coefText;
-    std::string formulaText;
-    TFormatLayout layout{};
-};
-
-std::unique_ptr<TShapeEntry> MakeEntry(const TFloatFormat& f) {
-    auto entry = std::make_unique<TShapeEntry>();
-    entry->name = ShapeName(f);
-    entry->exponentText = "E=[E" + std::to_string(f.exponentBits - 1) + "..E0]";
-    entry->coefText = f.fractionBits == 0   ? "M=[]"
-                      : f.fractionBits == 1 ? "M=[M1]"
-                                            : "M=[M1..M" + std::to_string(f.fractionBits) + "]";
-    entry->formulaText = std::string("value = ") + (f.unsignedNoZero ? "" : "(-1)^S*") +
-                         (f.fractionBits == 0 ? "" : "(1.M)*") + "2^(E-" + std::to_string(f.bias) +
-                         ")";
-    entry->layout = LayoutOf(f, entry->name.c_str(), entry->exponentText.c_str(),
-                             entry->coefText.c_str(), entry->formulaText.c_str(), nullptr);
-    return entry;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -143,21 +116,10 @@ bool ShapeByName(std::string_view name, TFloatFormat& format) {
 
 }  // namespace
 
-const TFormatLayout& detail::ShapeLayout(const TFloatFormat& f) {
+TFormatLayout detail::ShapeLayout(const TFloatFormat& f) {
     if (!IsValidFormat(f))
         throw std::invalid_argument("not a format the engine takes");
-    // Made once for each format and never freed, so that the references and
-    // texts handed out stay valid.
-    static std::mutex mutex;
-    static std::map<std::tuple<int, int, bool, int, int, bool>, std::unique_ptr<TShapeEntry>>
-        entries;
-    const std::lock_guard<std::mutex> lock(mutex);
-    std::unique_ptr<TShapeEntry>& entry =
-        entries[std::make_tuple(f.exponentBits, f.fractionBits, f.explicitIntegerBit,
-                                static_cast<int>(f.encoding), f.bias, f.unsignedNoZero)];
-    if (!entry)
-        entry = MakeEntry(f);
-    return entry->layout;
+    return LayoutOf(f, ShapeName(f).c_str(), nullptr);
 }
 
 bool FormatByName(std::string_view name, TFloatFormat& format) {

@@ -16,6 +16,7 @@
 #include <floatformats/Explain.h>
 #include <floatformats/Pattern.h>
 
+#include "FieldTexts.h"
 #include "Report.h"
 
 namespace {
@@ -215,9 +216,10 @@ void AppendLayout(std::string& out, const ff::TFormatLayout& layout, std::size_t
     out += ",\"expFirst\":" + std::to_string(layout.expFirst);
     out += ",\"coefFirst\":" + std::to_string(layout.coefFirst);
     out += ",\"integerBit\":" + std::string(layout.explicitIntegerBit ? "true" : "false");
-    AppendMember(out, "exponentText", layout.exponentText);
-    AppendMember(out, "coefText", layout.coefText);
-    AppendMember(out, "formula", layout.formulaText);
+    const floatformats::form::TFieldTexts texts = floatformats::form::FieldTexts(layout.format);
+    AppendMember(out, "exponentText", texts.exponent);
+    AppendMember(out, "coefText", texts.coefficient);
+    AppendMember(out, "formula", texts.formula);
     out += '}';
 }
 
