@@ -6,7 +6,6 @@
 #include <floatformats/NumberText.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -15,6 +14,7 @@
 #include <type_traits>
 
 #include "Binary.h"
+#include "Bits.h"
 #include "DecimalRounding.h"
 #include "ExactPath.h"
 #include "FastPath.h"
@@ -39,8 +39,8 @@ TUint128 MultiplyLow(const TUint128& x, const TUint128& y) {
 
 // x / 2^k for the largest k that leaves it whole (x not zero).
 TUint128 OddPart(const TUint128& x) {
-    return detail::ShiftRight(x,
-                              x.low != 0 ? std::countr_zero(x.low) : 64 + std::countr_zero(x.high));
+    return detail::ShiftRight(x, x.low != 0 ? detail::CountTrailingZeros(x.low)
+                                            : 64 + detail::CountTrailingZeros(x.high));
 }
 
 // 5's inverse modulo 2^128, and the largest multiple of 5 below 2^128 divided
@@ -209,7 +209,7 @@ bool IsHalfway(const TExtended& value, TFloatFormat format) {
         return false;
     const TFormatLayout& layout = FormatLayout(format);
     const TBinary b = detail::BinaryOf(value);
-    const int length = 64 - std::countl_zero(b.significand);
+    const int length = 64 - detail::CountLeadingZeros(b.significand);
     const std::int64_t lead = b.exponent + length - 1;
     const std::int64_t quantum =
         std::max<std::int64_t>(lead, layout.minExponent()) - (layout.precision() - 1);
@@ -490,13 +490,27 @@ struct TTypedResult {
     return true;
 }
 
+// long double's format on this machine.
+constexpr int kLongDoubleDigits = std::numeric_limits<long double>::digits;
+static_assert(kLongDoubleDigits == 64 || kLongDoubleDigits == 113 || kLongDoubleDigits == 53,
+              "a long double the engine knows");
+constexpr TFloatFormat kLongDoubleFormat = kLongDoubleDigits == 64    ? ffExtended
+                                           : kLongDoubleDigits == 113 ? ffBinary128
+                                                                      : ffDouble;
+
+// The format a native type stores.
+template <typename T>
+constexpr TFloatFormat kFormatOf = std::is_same_v<T, float>    ? ffSingle
+                                   : std::is_same_v<T, double> ? ffDouble
+                                                               : kLongDoubleFormat;
+
 // A decimal rounded to single or double by the path, as the word of its
 // pattern: QuickBinary, then the common case of RoundToFormat. False where
 // the general code must decide.
-template <TFloatFormat kFormat>
+template <typename T>
 [[gnu::always_inline]] inline bool QuickWord(TPath path, const TScan& decimal, TRounding rounding,
                                              std::uint64_t& word) {
-    constexpr TFormatLayout layout = FormatLayout(kFormat);
+    constexpr TFormatLayout layout = FormatLayout(kFormatOf<T>);
     static_assert(layout.precision() < TExtended::kPrecision);
     if (decimal.leading == 0) {
         word = static_cast<std::uint64_t>(decimal.negative) << (layout.bits - 1);
@@ -511,7 +525,7 @@ template <TFloatFormat kFormat>
 // for plain decimals, then the format's; everything else takes the pattern's
 // bits. The text is scanned once on every way. Inlined into each caller, so
 // that the calls without the failure pay nothing for it.
-template <TFloatFormat kFormat, typename T>
+template <typename T>
 [[gnu::always_inline]] inline TTypedResult FromCharsInto(const char* first, const char* last,
                                                          T& value, const TOptions& options) {
     const TScan plain = detail::ScanPlainDecimal(first, last, options);
@@ -526,7 +540,7 @@ template <TFloatFormat kFormat, typename T>
                                               value))
                 return {first + plain.end, std::errc(), fkNone};
             std::uint64_t word = 0;
-            if (QuickWord<kFormat>(options.path, plain, options.rounding, word)) {
+            if (QuickWord<T>(options.path, plain, options.rounding, word)) {
                 const auto bits =
                     static_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>(
                         word);
@@ -536,11 +550,11 @@ template <TFloatFormat kFormat, typename T>
         }
     }
     const TFromCharsResult r =
-        isPlain ? PlainFromChars(plain, first, last, kFormat, options)
+        isPlain ? PlainFromChars(plain, first, last, kFormatOf<T>, options)
                 : SlowFromChars(
                       detail::ScanPrefix(
                           std::string_view(first, static_cast<std::size_t>(last - first)), options),
-                      first, last, kFormat, options);
+                      first, last, kFormatOf<T>, options);
     if (r.ec == std::errc()) {
         static_assert(std::numeric_limits<T>::is_iec559 || sizeof(T) >= 10, "an IEEE-754 type");
         // float and double: the pattern's word, in the machine's own order.
@@ -560,48 +574,40 @@ template <TFloatFormat kFormat, typename T>
     return {r.ptr, r.ec, r.failure};
 }
 
-// long double's format on this machine.
-constexpr int kLongDoubleDigits = std::numeric_limits<long double>::digits;
-static_assert(kLongDoubleDigits == 64 || kLongDoubleDigits == 113 || kLongDoubleDigits == 53,
-              "a long double the engine knows");
-constexpr TFloatFormat kLongDoubleFormat = kLongDoubleDigits == 64    ? ffExtended
-                                           : kLongDoubleDigits == 113 ? ffBinary128
-                                                                      : ffDouble;
-
 }  // namespace
 
 std::from_chars_result FromChars(const char* first, const char* last, float& value,
                                  const TOptions& options) {
-    return FromCharsInto<ffSingle>(first, last, value, options).Std();
+    return FromCharsInto(first, last, value, options).Std();
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, double& value,
                                  const TOptions& options) {
-    return FromCharsInto<ffDouble>(first, last, value, options).Std();
+    return FromCharsInto(first, last, value, options).Std();
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, long double& value,
                                  const TOptions& options) {
-    return FromCharsInto<kLongDoubleFormat>(first, last, value, options).Std();
+    return FromCharsInto(first, last, value, options).Std();
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, float& value,
                                  TFailure& failure, const TOptions& options) {
-    const TTypedResult r = FromCharsInto<ffSingle>(first, last, value, options);
+    const TTypedResult r = FromCharsInto(first, last, value, options);
     failure = r.failure;
     return r.Std();
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, double& value,
                                  TFailure& failure, const TOptions& options) {
-    const TTypedResult r = FromCharsInto<ffDouble>(first, last, value, options);
+    const TTypedResult r = FromCharsInto(first, last, value, options);
     failure = r.failure;
     return r.Std();
 }
 
 std::from_chars_result FromChars(const char* first, const char* last, long double& value,
                                  TFailure& failure, const TOptions& options) {
-    const TTypedResult r = FromCharsInto<kLongDoubleFormat>(first, last, value, options);
+    const TTypedResult r = FromCharsInto(first, last, value, options);
     failure = r.failure;
     return r.Std();
 }

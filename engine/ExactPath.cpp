@@ -380,11 +380,8 @@ TRounded RoundStraight(const ExactValue& value, TFloatFormat format, TRounding r
                              r.exponent + p - 1 == top && IsAllOnes(r, p);
         if (r.overflow || allOnes)
             return detail::MaskedOverflow(format, value.negative, rounding);
-        return {
-            detail::PackExact(
-                format,
-                {.negative = value.negative, .high = r.high, .low = r.low, .exponent = r.exponent}),
-            false, detail::RoundingFlags(r.inexact, r.tiny)};
+        return {detail::PackExact(format, {value.negative, r.high, r.low, r.exponent}), false,
+                detail::RoundingFlags(r.inexact, r.tiny)};
     }
     if (format == ffExtended) {
         TFlags flags = 0;

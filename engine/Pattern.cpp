@@ -3,8 +3,8 @@
 #include <floatformats/Pattern.h>
 
 #include "Binary.h"
+#include "Bits.h"
 
-#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -174,7 +174,7 @@ std::string TPattern::bitString() const {
         spread =
             (((spread + 0x7F7F7F7F7F7F7F7Fu) & 0x8080808080808080u) >> 7) | 0x3030303030303030u;
         char* const chars = out.data() + width - 8 * (byte + 1);
-        if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (detail::kLittleEndian) {
             std::memcpy(chars, &spread, 8);
         } else {
             for (int k = 0; k < 8; ++k)  // byte k of the word is character k
