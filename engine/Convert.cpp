@@ -431,22 +431,20 @@ bool QuickConvert(const TScan& plain, std::string_view text, TFloatFormat format
 
 TConversion Convert(std::string_view text, TFloatFormat format, const TOptions& options,
                     TParts parts) {
-    TConversion c;  // returned in place every way
+    TConversion c;  // returned in place, from its one exit
     const char* const last = text.data() + text.size();
     TScan plain = detail::ScanPlainDecimal(text.data(), last, options);
     if (plain.failure != fkNone) {
         // Not a plain decimal: the full scanner reads it, once.
         c = ConvertScanned(detail::ScanWhole(text, options), text, format, options, parts);
-        return c;
-    }
-    // A whole text has nothing but blanks after the number.
-    if (const std::size_t rest = PastBlanks(text, plain.end); rest != text.size()) {
+    } else if (const std::size_t rest = PastBlanks(text, plain.end); rest != text.size()) {
+        // A whole text has nothing but blanks after the number.
         plain.failure = fkNotANumber;
         plain.position = rest;
-    } else if (parts == ptStoredOnly && QuickConvert(plain, text, format, options, c)) {
-        return c;
+        c = ConvertScanned(plain, text, format, options, parts);
+    } else if (parts != ptStoredOnly || !QuickConvert(plain, text, format, options, c)) {
+        c = ConvertScanned(plain, text, format, options, parts);
     }
-    c = ConvertScanned(plain, text, format, options, parts);
     return c;
 }
 
