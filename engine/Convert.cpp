@@ -79,7 +79,8 @@ bool LongDecimalIsExact(TUint128 digits, std::int64_t q) {
 // odd(N) * 5^q, so N must be even, q at most 27, and 2^63 must divide N (else
 // odd(N) >= 2^126 / 2^62); N's last 63 digits tell that (10^63 is a multiple
 // of 2^63). For q < 0: 5^-q must divide N, so d is 5 and 5^j divides N's last
-// j digits, j = min(-q, 26).
+// j digits (10^j is a multiple of 5^j) for every j up to -q, of which the
+// first 19 are read.
 std::optional<bool> ManyDigitsFirstRoundingInexact(const TScan& scan) {
     const std::string_view whole = scan.intDigits;
     const std::string_view fraction = scan.fracDigits;
@@ -107,15 +108,19 @@ std::optional<bool> ManyDigitsFirstRoundingInexact(const TScan& scan) {
     }
     if (d != 5)
         return true;
-    const std::size_t j = static_cast<std::size_t>(std::min<std::int64_t>(-q, 26));
-    std::uint64_t modulus = 1;
-    for (std::size_t i = 0; i < j; ++i)
-        modulus *= 5;
-    std::uint64_t rest = 0;  // N modulo 5^j, below 2^61: rest * 10 + 9 fits
-    for (std::size_t i = last - std::min(last, j); i != last; ++i)
-        rest = (rest * 10 + digit(i)) % modulus;
-    if (rest != 0)
-        return true;
+    // 5^j divides N's last j digits, L_j (below 10^19 up to j = 19), for each
+    // j up to -q: most texts fail at j = 2 or 3.
+    const auto most = static_cast<std::size_t>(std::min<std::int64_t>(-q, detail::kLeadingDigits));
+    std::uint64_t lastDigits = 0;
+    std::uint64_t ten = 1;
+    std::uint64_t five = 1;
+    for (std::size_t j = 1; j <= std::min(most, last); ++j) {
+        lastDigits += digit(last - j) * ten;
+        ten *= 10;
+        five *= 5;
+        if (lastDigits % five != 0)
+            return true;
+    }
     return std::nullopt;
 }
 
