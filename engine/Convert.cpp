@@ -140,6 +140,14 @@ std::optional<bool> LongFirstRoundingInexact(const TScan& scan) {
         --count;
         ++q;
     }
+    // A fraction must end in 5, and past one place in 25 or 75: D's last two
+    // digits tell most texts before the 128-bit arithmetic.
+    if (q < 0) {
+        const std::uint64_t lastTwo =
+            count >= 2 ? trailing % 100 : (scan.leading % 10) * 10 + trailing;
+        if (lastTwo % (q == -1 ? 5 : 25) != 0)
+            return true;
+    }
     const TUint128 digits =
         detail::Multiply(scan.leading, detail::fast::kTens[static_cast<std::size_t>(count)]) +
         TUint128{0, trailing};
