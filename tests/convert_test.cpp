@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -199,6 +200,10 @@ const FirstStepRow kFirstStepRows[] = {
     {"1361129467683753853853498429727072845824e3", false},  // 2^133 * 5^3
     {"1361129467683753853853498429727072845824e28", true},
 };
+
+void PrintTo(const FirstStepRow& row, std::ostream* out) {
+    *out << row.text;
+}
 
 class FirstStepFlags : public testing::TestWithParam<FirstStepRow> {};
 
