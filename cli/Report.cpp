@@ -335,7 +335,7 @@ private:
                 value = record_.input;
                 return true;
             case Field::Format:
-                value = FormatName(*record_.format);
+                value = FormatLayout(*record_.format).name;  // copied before the layout goes
                 return true;
             case Field::Sign:  // none without a sign bit (E8M0)
                 if (!stored().layout().hasSign())
