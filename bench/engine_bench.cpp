@@ -7,11 +7,12 @@
 // next to the library's FromChars (the x87 way and rounded once),
 // DecomposeNumber, strtold plus a cast, the same and the
 // four strings, and std::from_chars, on real data (canada.txt and mesh.txt
-// from ../shared/bench-data beside the source tree), on long texts (canada's
-// values printed exactly with 20 to 40 significant digits) and on the short
-// texts;
-// each repeated, with the minimum and median per text and their ratios to
-// FastExtended printed at the end.
+// from ../shared/bench-data beside the source tree, or from the folder
+// FPE_BENCH_DATA names), on long texts (canada's values printed exactly with
+// 20 to 40 significant digits, and the four kinds of LongTextsOfKind) and on
+// the short texts; Convert with the stored pattern alone (the command line's
+// call) besides; each repeated, with the minimum and median per text and
+// their ratios to FastExtended printed at the end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -22,9 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <floatformats/BitFields.h>
@@ -210,6 +214,48 @@ std::vector<std::string> LongTexts(const std::vector<std::string>& lines) {
     return texts;
 }
 
+// The kinds of long text that the x87 way once left to the exact path for
+// its first inexact flag, 20 to 40 significant digits each: integers times
+// 10^50 and more (up to 10^290 in all) ending in an even or an odd digit, and
+// fractions ending in 5 or in another digit.
+enum class LongKind { EvenInteger, OddInteger, FractionEndingIn5, OtherFraction };
+
+std::vector<std::string> LongTextsOfKind(LongKind kind, std::size_t count) {
+    std::mt19937_64 rng(20270104 + static_cast<int>(kind));
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int length = pick(20, 40);
+        std::string digits(1, static_cast<char>('0' + pick(1, 9)));
+        for (int d = 2; d < length; ++d)
+            digits += static_cast<char>('0' + pick(0, 9));
+        switch (kind) {
+            case LongKind::EvenInteger:
+                digits += static_cast<char>('0' + 2 * pick(1, 4));
+                texts.push_back(digits + "e" + std::to_string(pick(50, 290 - length)));
+                break;
+            case LongKind::OddInteger:
+                digits += static_cast<char>('0' + 2 * pick(0, 4) + 1);
+                texts.push_back(digits + "e" + std::to_string(pick(50, 290 - length)));
+                break;
+            case LongKind::FractionEndingIn5:
+            case LongKind::OtherFraction: {
+                const int other = pick(1, 8);
+                digits += kind == LongKind::FractionEndingIn5
+                              ? '5'
+                              : static_cast<char>('0' + other + (other >= 5));
+                const auto point = static_cast<std::size_t>(pick(1, length - 1));
+                texts.push_back(digits.substr(0, point) + "." + digits.substr(point));
+                break;
+            }
+        }
+    }
+    return texts;
+}
+
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     std::ifstream in(path);
     if (!in)
@@ -313,6 +359,18 @@ void FromCharsRun(benchmark::State& state, const std::vector<std::string>* texts
     Texts(state, *texts);
 }
 
+// Convert with the stored pattern alone, as the command line's pattern-only
+// records call it: the x87 way with its flags, or rounded once.
+template <TPath kPath>
+void ConvertStoredRun(benchmark::State& state, const std::vector<std::string>* texts) {
+    const TOptions options = TOptions{}.withPath(kPath);
+    for (auto _ : state) {
+        for (const std::string& text : *texts)
+            benchmark::DoNotOptimize(Convert(text, ffDouble, options, ptStoredOnly).stored.low());
+    }
+    Texts(state, *texts);
+}
+
 struct Method {
     const char* name;
     void (*run)(benchmark::State&, const std::vector<std::string>*);
@@ -323,6 +381,8 @@ constexpr Method kMethods[] = {
     {"FromChars(double)", EngineFromCharsRun<double, paX87>},
     {"FromChars(double, once)", EngineFromCharsRun<double, paDirect>},
     {"FromChars(float)", EngineFromCharsRun<float, paX87>},
+    {"Convert(double, stored)", ConvertStoredRun<paX87>},
+    {"Convert(double, stored, once)", ConvertStoredRun<paDirect>},
     {"strtold+cast(float)", StrtoldSingleRun},
     {"FastExtended(read before)", FastExtendedParsedRun},
     {"DecomposeNumber", DecomposeRun},
@@ -416,10 +476,13 @@ public:
             {"DecomposeNumber", "strtold+cast+strings", "1.0", "1.0"},
             {"FromChars(double)", "from_chars", "-", "-"},
             {"FromChars(double, once)", "from_chars", "1.5", "2.0"},
+            {"Convert(double, stored)", "Convert(double, stored, once)", "-", "1.0"},
+            {"Convert(double, stored)", "strtold+cast", "-", "1.0"},
         };
         std::printf("\n%-50s %8s %8s %6s\n", "goal: ratio of", "x min", "x median", "goal");
-        for (const char* set : {"long", "canada", "mesh", "short"}) {
-            const bool isLong = std::string(set) == "long";
+        for (const char* set :
+             {"long", "long-even", "long-odd", "long-5", "long-other", "canada", "mesh", "short"}) {
+            const bool isLong = std::string(set).rfind("long", 0) == 0;
             for (const auto& goal : kGoals) {
                 const auto a = figures_.find(std::string(set) + "/" + goal[0]);
                 const auto b = figures_.find(std::string(set) + "/" + goal[1]);
@@ -458,8 +521,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
 
-    // The shared data lies beside the source tree, in ../shared/bench-data.
-    const std::string dataDir = std::string(FPE_SOURCE_DIR) + "/../shared/bench-data/";
+    // The shared data lies beside the source tree, in ../shared/bench-data,
+    // unless FPE_BENCH_DATA names its folder.
+    const char* const dataFolder = std::getenv("FPE_BENCH_DATA");
+    const std::string dataDir = dataFolder != nullptr && *dataFolder != '\0'
+                                    ? std::string(dataFolder) + "/"
+                                    : std::string(FPE_SOURCE_DIR) + "/../shared/bench-data/";
     static std::vector<std::string> canada, mesh, longTexts;
     static const std::vector<std::string> shortTexts = ShortTexts();
     if (auto lines = ReadLines(dataDir + "canada.txt"))
@@ -480,6 +547,18 @@ int main(int argc, char** argv) {
     if (!mesh.empty()) {
         PrintFallbacks("mesh", mesh);
         RegisterSideBySide("mesh", &mesh);
+    }
+    static const std::pair<const char*, LongKind> kLongKinds[] = {
+        {"long-even", LongKind::EvenInteger},
+        {"long-odd", LongKind::OddInteger},
+        {"long-5", LongKind::FractionEndingIn5},
+        {"long-other", LongKind::OtherFraction},
+    };
+    static std::vector<std::string> longKinds[std::size(kLongKinds)];
+    for (std::size_t k = 0; k < std::size(kLongKinds); ++k) {
+        longKinds[k] = LongTextsOfKind(kLongKinds[k].second, 10000);
+        PrintFallbacks(kLongKinds[k].first, longKinds[k]);
+        RegisterSideBySide(kLongKinds[k].first, &longKinds[k]);
     }
     RegisterSideBySide("short", &shortTexts);
 

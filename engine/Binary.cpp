@@ -1,7 +1,6 @@
 #include "Binary.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 
 #include "Uint128.h"
@@ -171,7 +170,7 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
     if (!layout.hasSign() && (zero || value.negative))
         return {QuietNaN(format, false), false, flInvalid};
     if (zero)
-        return {PackExact(format, {.negative = value.negative}), false};
+        return {PackExact(format, {value.negative, 0, 0, 0}), false};
 
     const std::int64_t minExponent = layout.minExponent();
     const std::int64_t lead = value.exponent + BitLength(value.significand) - 1;
@@ -189,9 +188,7 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
         if (p > 64) {
             if (lead > LargestExponent(layout))
                 return MaskedOverflow(format, value.negative, rounding);
-            return {PackExact(format, {.negative = value.negative,
-                                       .low = value.significand,
-                                       .exponent = value.exponent}),
+            return {PackExact(format, {value.negative, 0, value.significand, value.exponent}),
                     false};
         }
         kept = value.significand << -shift;
@@ -212,15 +209,12 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
     }
     const TFlags flags = RoundingFlags(inexact, TinyAfterRounding(value, p, minExponent, rounding));
     if (kept == 0 && !layout.hasSign())  // no zero: the smallest value instead, tiny and inexact
-        return {PackExact(format, {.low = 1, .exponent = minExponent}), false,
-                flUnderflow | flInexact};
+        return {PackExact(format, {false, 0, 1, minExponent}), false, flUnderflow | flInexact};
     if (kept == 0 || p > 64)  // zero, or a wide format below its subnormal range
-        return {PackExact(format, {.negative = value.negative, .low = kept, .exponent = quantum}),
-                false, flags};
+        return {PackExact(format, {value.negative, 0, kept, quantum}), false, flags};
     if (BeyondLargest(layout, kept, quantum))
         return MaskedOverflow(format, value.negative, rounding);
-    return {PackExact(format, {.negative = value.negative, .low = kept, .exponent = quantum}),
-            false, flags};
+    return {PackExact(format, {value.negative, 0, kept, quantum}), false, flags};
 }
 
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) {

@@ -22,7 +22,11 @@ struct TBinary {
     std::int64_t exponent = 0;
     bool sticky = false;
 
-    friend bool operator==(const TBinary&, const TBinary&) = default;
+    friend bool operator==(const TBinary& a, const TBinary& b) {
+        return a.negative == b.negative && a.significand == b.significand &&
+               a.exponent == b.exponent && a.sticky == b.sticky;
+    }
+    friend bool operator!=(const TBinary& a, const TBinary& b) { return !(a == b); }
 };
 
 struct TRounded {

@@ -1,5 +1,5 @@
 // Rounding an exact decimal, for the engine's own sources: the conversion's
-// straight rounding, without a text to read (NumberText.cpp defines it).
+// straight rounding, without a text to read (ExactPath.cpp defines it).
 #pragma once
 
 #include <floatformats/FloatFormat.h>
@@ -7,10 +7,10 @@
 #include <floatformats/Pattern.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "Binary.h"
+#include "Bits.h"
 
 namespace floatformats::detail {
 
@@ -54,7 +54,7 @@ inline bool ShortDecimalIsExact(std::uint64_t digits, std::int64_t exponent10) {
     if (exponent10 < 0)
         return digits * five.inverse <= five.limit;
     // digits * 5^k: the odd part of digits times 5^k must fit 64 bits.
-    return (digits >> std::countr_zero(digits)) <= five.limit;
+    return (digits >> detail::CountTrailingZeros(digits)) <= five.limit;
 }
 
 }  // namespace floatformats::detail

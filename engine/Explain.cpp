@@ -431,10 +431,8 @@ std::optional<TPattern> Next(const TPattern& pattern, bool up) {
         value->coefficientLow() == 0)
         return std::nullopt;
     if (IsZeroPattern(*value))
-        return detail::PackExact(
-            value->format(), {.negative = !up,
-                              .low = 1,
-                              .exponent = detail::LastPlaceExponent(TPattern(value->format()))});
+        return detail::PackExact(value->format(),
+                                 {!up, 0, 1, detail::LastPlaceExponent(TPattern(value->format()))});
     return StepMagnitude(*value, up != value->negative());
 }
 
@@ -599,7 +597,7 @@ std::string OverflowReason(TFloatFormat format, TRounding rounding, bool negativ
     const bool belowAllOnes = layout.largestBelowAllOnes();
     const int top = static_cast<int>(layout.largestBiased()) - layout.bias();
     const std::string step =
-        belowAllOnes ? ExactFinite({.low = (std::uint64_t{1} << p) - 1, .exponent = top - (p - 1)})
+        belowAllOnes ? ExactFinite({false, 0, (std::uint64_t{1} << p) - 1, top - (p - 1)})
                      : "2^" + std::to_string(top + 1);
     const std::string head = BeyondLargest(format) + ": ";
     // The limits are magnitudes: a negative value passes them below zero.

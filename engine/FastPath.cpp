@@ -99,9 +99,9 @@
 // the largest finite one, whose rounding depends on how the caller treats an
 // overflow.
 #include "FastPath.h"
+#include "Bits.h"
 
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <optional>
@@ -205,7 +205,7 @@ TUint128 FarRow(int q) {
     const std::uint64_t m2 = high.high + (m1 < low.high ? 1 : 0);
     if (m2 == 0)
         return {row[0], row[1]};
-    const int z = std::countl_zero(m2);
+    const int z = detail::CountLeadingZeros(m2);
     // The first 128 bits: (m2:m1:m0 << z) >> 64.
     return {(m2 << z) | (m1 >> 1 >> (63 - z)), (m1 << z) | (low.low >> 1 >> (63 - z))};
 }
@@ -237,7 +237,7 @@ Product LongProduct(TUint128 digits, bool inexact, int q) {
     // D >= 10^19 > 2^63: at least 64 bits, so W below has its top bit set
     // (when D < 2^64, digits.high is 0 and z is 64).
     assert(digits.high != 0 || (digits.low >> 63) != 0);
-    const int z = std::countl_zero(digits.high);
+    const int z = detail::CountLeadingZeros(digits.high);
     assert(!inexact || z <= 5);  // D >= 10^37 > 2^122
     const TUint128 w = ShiftLeft(digits, z);
     const TUint128 t = TableRow(q);

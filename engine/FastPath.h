@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cstddef>
@@ -20,6 +19,7 @@
 #include <floatformats/NumberText.h>
 
 #include "Binary.h"
+#include "Bits.h"
 #include "Scan.h"
 #include "Uint128.h"
 
@@ -168,7 +168,7 @@ TUint128 FarRow(int q);
 
 // T of step 1 for 5^q.
 [[gnu::always_inline]] inline TUint128 TableRow(int q) {
-    if (q < kNearMinPower10 || q > kNearMaxPower10) [[unlikely]]
+    if (__builtin_expect(q < kNearMinPower10 || q > kNearMaxPower10, 0))
         return FarRow(q);
     const std::uint64_t* row = kNearPowersOfFive[q - kNearMinPower10];
     return {row[0], row[1]};
@@ -220,7 +220,7 @@ struct Product {
 
 // Step 2: the short product.
 [[gnu::always_inline]] inline Product ShortProduct(std::uint64_t digits, int q) {
-    const int z = std::countl_zero(digits);
+    const int z = detail::CountLeadingZeros(digits);
     const std::uint64_t w = digits << z;
     const TUint128 t = TableRow(q);
 
@@ -319,7 +319,7 @@ std::optional<int> SideOfNextValue(TScan decimal, std::uint64_t sig, std::int64_
     const bool isShort = decimal.isShort();
     if (isShort) {
         if (std::uint64_t integer = 0; SmallInteger(decimal.leading, decimal.exponent10, integer)) {
-            const int z = std::countl_zero(integer);  // exact in every direction
+            const int z = detail::CountLeadingZeros(integer);  // exact in every direction
             result.exponent =
                 static_cast<std::uint16_t>(TExtended::kFractionBits - z + TExtended::kBias);
             result.significand = integer << z;
@@ -385,7 +385,7 @@ std::optional<int> SideOfNextValue(TScan decimal, std::uint64_t sig, std::int64_
     const bool isShort = decimal.isShort();
     if (isShort) {
         if (std::uint64_t integer = 0; SmallInteger(decimal.leading, decimal.exponent10, integer)) {
-            const int z = std::countl_zero(integer);
+            const int z = detail::CountLeadingZeros(integer);
             result = TBinary{decimal.negative, integer << z, -z, false};
             return true;
         }

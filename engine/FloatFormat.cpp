@@ -1,15 +1,13 @@
-// The layouts of formats outside the table, and the names of formats.
+// The formats' layouts and names, and the names of the other things a
+// conversion has: rounding directions, exception flags and failures.
 #include <floatformats/Convert.h>
 #include <floatformats/FloatFormat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 
 namespace floatformats {
 namespace {
@@ -61,30 +59,6 @@ std::string ShapeName(const TFloatFormat& f) {
         name += std::to_string(f.bias);
     }
     return name;
-}
-
-// A layout with the texts it points to.
-struct TShapeEntry {
-    std::string name;
-    std::string exponentText;
-    std::string coefText;
-    std::string formulaText;
-    TFormatLayout layout{};
-};
-
-std::unique_ptr<TShapeEntry> MakeEntry(const TFloatFormat& f) {
-    auto entry = std::make_unique<TShapeEntry>();
-    entry->name = ShapeName(f);
-    entry->exponentText = "E=[E" + std::to_string(f.exponentBits - 1) + "..E0]";
-    entry->coefText = f.fractionBits == 0   ? "M=[]"
-                      : f.fractionBits == 1 ? "M=[M1]"
-                                            : "M=[M1..M" + std::to_string(f.fractionBits) + "]";
-    entry->formulaText = std::string("value = ") + (f.unsignedNoZero ? "" : "(-1)^S*") +
-                         (f.fractionBits == 0 ? "" : "(1.M)*") + "2^(E-" + std::to_string(f.bias) +
-                         ")";
-    entry->layout = LayoutOf(f, entry->name.c_str(), entry->exponentText.c_str(),
-                             entry->coefText.c_str(), entry->formulaText.c_str(), nullptr);
-    return entry;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -142,21 +116,10 @@ bool ShapeByName(std::string_view name, TFloatFormat& format) {
 
 }  // namespace
 
-const TFormatLayout& detail::ShapeLayout(const TFloatFormat& f) {
+TFormatLayout detail::ShapeLayout(const TFloatFormat& f) {
     if (!IsValidFormat(f))
         throw std::invalid_argument("not a format the engine takes");
-    // Made once for each format and never freed, so that the references and
-    // texts handed out stay valid.
-    static std::mutex mutex;
-    static std::map<std::tuple<int, int, bool, int, int, bool>, std::unique_ptr<TShapeEntry>>
-        entries;
-    const std::lock_guard<std::mutex> lock(mutex);
-    std::unique_ptr<TShapeEntry>& entry =
-        entries[std::make_tuple(f.exponentBits, f.fractionBits, f.explicitIntegerBit,
-                                static_cast<int>(f.encoding), f.bias, f.unsignedNoZero)];
-    if (!entry)
-        entry = MakeEntry(f);
-    return entry->layout;
+    return LayoutOf(f, ShapeName(f).c_str(), nullptr);
 }
 
 bool FormatByName(std::string_view name, TFloatFormat& format) {
@@ -170,6 +133,53 @@ bool FormatByName(std::string_view name, TFloatFormat& format) {
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ShapeByName(lower, format);
+}
+
+namespace {
+
+// The row of a table that has the name; null when none has it.
+template <typename Row, std::size_t kSize>
+const Row* RowNamed(const std::array<Row, kSize>& table, std::string_view name) {
+    const auto row =
+        std::find_if(table.begin(), table.end(), [name](const Row& r) { return name == r.name; });
+    return row == table.end() ? nullptr : &*row;
+}
+
+}  // namespace
+
+bool RoundingByName(std::string_view name, TRounding& rounding) {
+    const TRoundingName* row = RowNamed(RoundingTable, name);
+    if (row != nullptr)
+        rounding = row->rounding;
+    return row != nullptr;
+}
+
+std::string FlagNames(TFlags flags, std::string_view separator) {
+    std::string names;
+    for (const TFlagName& row : FlagTable) {
+        if ((flags & row.flag) == 0)
+            continue;
+        if (!names.empty())
+            names += separator;
+        names += row.name;
+    }
+    return names;
+}
+
+const char* FailureKindName(TFailure failure) {
+    switch (failure) {
+        case fkNone:
+            return "";
+        case fkNotANumber:
+            return "not a number";
+        case fkExponentTooLarge:
+            return "exponent too large";
+        case fkBeyondExtended:
+            return "beyond extended";
+        case fkOverflow:
+            return "overflow";
+    }
+    return "";
 }
 
 }  // namespace floatformats

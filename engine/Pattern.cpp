@@ -3,8 +3,8 @@
 #include <floatformats/Pattern.h>
 
 #include "Binary.h"
+#include "Bits.h"
 
-#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -54,20 +54,20 @@ bool TPattern::bit(std::size_t i) const {
 }
 
 bool TPattern::negative() const {
-    return layout().hasSign() && bit(layout().bits - 1);
+    return fields().hasSign() && bit(fields().bits - 1);
 }
 
 unsigned TPattern::biasedExponent() const {
-    return static_cast<unsigned>(Bits(high_, low_, layout().coefBits(), layout().exponentBits()));
+    return static_cast<unsigned>(Bits(high_, low_, fields().coefBits(), fields().exponentBits()));
 }
 
 std::uint64_t TPattern::coefficientLow() const {
-    const std::size_t n = layout().coefBits();
+    const std::size_t n = fields().coefBits();
     return Bits(high_, low_, 0, n < 64 ? n : 64);
 }
 
 std::uint64_t TPattern::coefficientHigh() const {
-    const std::size_t n = layout().coefBits();
+    const std::size_t n = fields().coefBits();
     return n > 64 ? Bits(high_, low_, 64, n - 64) : 0;
 }
 
@@ -99,7 +99,7 @@ bool CoefficientAllOnes(std::size_t count, std::uint64_t high, std::uint64_t low
 }  // namespace
 
 TValueClass TPattern::valueClass() const {
-    const TFormatLayout& l = layout();
+    const TFormatLayout& l = fields();
     const unsigned e = biasedExponent();
     const std::uint64_t lowCoef = coefficientLow();
     if (l.explicitIntegerBit)
@@ -146,14 +146,14 @@ bool TPattern::isFinite() const {
 }
 
 TStoredBytes TPattern::bytes() const {
-    TStoredBytes out(layout().bytes);
+    TStoredBytes out(fields().bytes);
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<std::uint8_t>(i < 8 ? low_ >> (8 * i) : high_ >> (8 * (i - 8)));
     return out;
 }
 
 std::string TPattern::hex() const {
-    const std::size_t digits = (layout().bits + 3) / 4;
+    const std::size_t digits = (fields().bits + 3) / 4;
     std::string out(2 + digits, '0');
     out[1] = 'x';
     detail::WriteHexDigits(out.data() + 2, high_, low_, digits);
@@ -162,8 +162,7 @@ std::string TPattern::hex() const {
 
 std::string TPattern::bitString() const {
     // Whole bytes, of which the characters above the width are dropped.
-    // The layout once: finding a format's row is a table search.
-    const TFormatLayout& l = layout();
+    const TFormatLayout& l = fields();
     const std::size_t width = 8 * l.bytes;
     std::string out(width, '0');
     for (std::size_t byte = 0; byte < width / 8; ++byte) {
@@ -175,7 +174,7 @@ std::string TPattern::bitString() const {
         spread =
             (((spread + 0x7F7F7F7F7F7F7F7Fu) & 0x8080808080808080u) >> 7) | 0x3030303030303030u;
         char* const chars = out.data() + width - 8 * (byte + 1);
-        if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (detail::kLittleEndian) {
             std::memcpy(chars, &spread, 8);
         } else {
             for (int k = 0; k < 8; ++k)  // byte k of the word is character k

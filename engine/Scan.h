@@ -5,11 +5,12 @@
 
 #include <floatformats/Convert.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "Bits.h"
 
 namespace floatformats::detail {
 
@@ -123,7 +124,7 @@ inline bool IsDigit(char c) {
     const std::uint64_t notDigit =
         ((chunk & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
         (((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u);
-    return notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
+    return notDigit == 0 ? 8 : detail::CountTrailingZeros(notDigit) / 8;
 }
 
 // The value of the first n (1 to 8) digit bytes of the word: moved to its
@@ -143,7 +144,7 @@ inline bool IsDigit(char c) {
 // all digits.
 [[gnu::always_inline]] inline bool ReadEightDigits(const char* p, const char* end,
                                                    std::uint64_t& eight) {
-    if constexpr (std::endian::native != std::endian::little)
+    if constexpr (!detail::kLittleEndian)
         return false;
     if (end - p < 8)
         return false;
@@ -163,7 +164,7 @@ inline constexpr std::uint64_t kPowersOfTenTo8[9] = {1,      10,      100,      
 // has eight: the run's end is found in the word, not by a branch a digit.
 [[gnu::always_inline]] inline const char* AppendDigits(const char* p, const char* first,
                                                        const char* last, std::uint64_t& value) {
-    if (std::endian::native == std::endian::little && last - first >= 8) {
+    if (detail::kLittleEndian && last - first >= 8) {
         for (;;) {
             const std::uint64_t chunk = EightFrom(p, last);
             const int n = LeadingDigitBytes(chunk);
@@ -268,7 +269,7 @@ TDigitReader ReadLongDigits(std::string_view intDigits, std::string_view fracDig
     }
     const std::int64_t scale = exponent10 - (fracLast - fraction);
     const auto end = static_cast<std::size_t>(p - first);
-    if (count > kLeadingDigits) [[unlikely]] {
+    if (__builtin_expect(count > kLeadingDigits, 0)) {
         // A text of many digits is left to the full scanner, so that it is
         // read once more, not twice.
         if (count > kPlainDigits)

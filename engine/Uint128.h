@@ -3,7 +3,6 @@
 // the pattern code need. Internal to the engine: not installed.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #if !defined(FPE_PORTABLE_MULTIPLY) && !defined(__SIZEOF_INT128__) && defined(_MSC_VER) && \
@@ -11,13 +10,18 @@
 #include <intrin.h>
 #endif
 
+#include "Bits.h"
+
 namespace floatformats::detail {
 
 struct TUint128 {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
 
-    friend constexpr bool operator==(const TUint128&, const TUint128&) = default;
+    friend constexpr bool operator==(const TUint128& a, const TUint128& b) {
+        return a.high == b.high && a.low == b.low;
+    }
+    friend constexpr bool operator!=(const TUint128& a, const TUint128& b) { return !(a == b); }
     // Bitwise, not short-circuit, here and in the sum's carry: the quick
     // roundings compare and add digits-dependent words, and a branch on them
     // mispredicts about every other text.
@@ -58,7 +62,7 @@ constexpr TUint128 ShiftRight(const TUint128& x, int n) {
 
 // The number of bits of x: 0 for 0.
 constexpr int BitLength(std::uint64_t x) {
-    return 64 - std::countl_zero(x);
+    return 64 - detail::CountLeadingZeros(x);
 }
 
 constexpr int BitLength(const TUint128& x) {

@@ -8,12 +8,19 @@
 
 namespace floatformats {
 
-TValueRounding::TValueRounding(TFloatFormat format, const TOptions& options)
-    : layout_(nullptr), options_(options), rounding_(options.rounding) {
+namespace {
+
+TFormatLayout ValidLayout(TFloatFormat format) {
     if (!IsValidFormat(format))
         throw std::invalid_argument("not a valid format");
-    const TFormatLayout& layout = FormatLayout(format);
-    layout_ = &layout;
+    return FormatLayout(format);
+}
+
+}  // namespace
+
+TValueRounding::TValueRounding(TFloatFormat format, const TOptions& options)
+    : layout_(ValidLayout(format)), options_(options), rounding_(options.rounding) {
+    const TFormatLayout& layout = layout_;
     precision_ = layout.precision();
     quick_ = layout.bits <= 64 && layout.hasSign() && !layout.explicitIntegerBit && precision_ < 64;
     minExponent_ = layout.minExponent();
@@ -34,9 +41,9 @@ TValueRounding::TValueRounding(TFloatFormat format, const TOptions& options)
 }
 
 TRoundedValue TValueRounding::operator()(const TExtended& value) const {
-    detail::TRounded rounded = detail::Narrow(value, layout_->format, rounding_);
+    detail::TRounded rounded = detail::Narrow(value, layout_.format, rounding_);
     if (rounded.overflow && options_.overflow == ovSaturate)
-        rounded.pattern = detail::LargestFinite(layout_->format, value.negative);
+        rounded.pattern = detail::LargestFinite(layout_.format, value.negative);
     return {rounded.pattern.low(), rounded.pattern.high(), rounded.flags};
 }
 

@@ -76,7 +76,8 @@ inline const FieldRow& RowOf(Field field) {
     return kFields[static_cast<std::size_t>(field)];
 }
 
-inline const char* FormatName(TFloatFormat format) {
+// A copy: a shape's layout, and the name in it, is a value made for the call.
+inline std::string FormatName(TFloatFormat format) {
     return FormatLayout(format).name;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -164,6 +165,65 @@ TEST(Convert, RoundsInEveryDirection) {
         }
     }
 }
+
+// The first step's inexact flag for texts of more than 19 digits, decided
+// from the digits: exact ones of every kind beside inexact neighbours, up to
+// 38 digits read whole and past them by their last digits. Each entry gives
+// the same flags: Convert with everything, the stored pattern alone, and
+// FromChars.
+struct FirstStepRow {
+    const char* text;
+    bool inexact;
+};
+
+const FirstStepRow kFirstStepRows[] = {
+    {"1180591620717411303424e1", false},   // 2^70 * 10: an even integer times 10^q
+    {"1180591620717411303424e27", false},  // 2^70 * 10^27: 5^27 fits 64 bits
+    {"1180591620717411303424e28", true},   // 5^28 does not
+    {"11805916207174113034241", true},     // odd, beyond 64 bits
+    {"11805916207174113034241e150", true},
+    {"11805916207174113034242e150", true},
+    {"931322574615478515625e-30", false},   // 5^30 * 10^-30 = 2^-30
+    {"4656612873077392578125e-31", false},  // 5^31 * 10^-31 = 2^-31
+    {"931322574615478515625e-31", true},    // ends in 5, but 5^31 does not divide it
+    {"9223372036854775807.5", false},       // (2^64 - 1) / 2
+    {"9223372036854775808.5", true},        // (2^64 + 1) / 2: 65 bits
+    {"0.1234567890123456789012345", true},
+    {"0.1234567890123456789012344", true},
+    // More than 38 digits: 2^130, 2^-60 in full, and their neighbours.
+    {"1361129467683753853853498429727072845824", false},
+    {"1361129467683753853853498429727072845825", true},
+    {"1361129467683753853853498429727072845826", true},
+    {"0.000000000000000000867361737988403547205962240695953369140625", false},
+    {"0.000000000000000000867361737988403547205962240695953369140615", true},
+    {"0.000000000000000000867361737988403547205962240695953369140626", true},
+    {"1361129467683753853853498429727072845824e3", false},  // 2^133 * 5^3
+    {"1361129467683753853853498429727072845824e28", true},
+};
+
+void PrintTo(const FirstStepRow& row, std::ostream* out) {
+    *out << row.text;
+}
+
+class FirstStepFlags : public testing::TestWithParam<FirstStepRow> {};
+
+TEST_P(FirstStepFlags, InexactAsTheDigitsTell) {
+    const FirstStepRow& row = GetParam();
+    const TFlags expected = row.inexact ? TFlags{flInexact} : 0;
+    const std::string text = row.text;
+    for (const TRounding rounding : {rdNearest, rdTowardZero, rdUp}) {
+        const TOptions options = TOptions{}.withRounding(rounding);
+        const TConversion all = Convert(text, ffExtended, options);
+        EXPECT_EQ(all.extendedFlags, expected) << RoundingName(rounding).name;
+        EXPECT_EQ(Convert(text, ffExtended, options, ptStoredOnly).flags(), expected);
+        EXPECT_EQ(FromChars(text.data(), text.data() + text.size(), ffExtended, options).flags,
+                  expected);
+        EXPECT_EQ(Convert(text, ffDouble, options, ptStoredOnly).flags() & flInexact,
+                  Convert(text, ffDouble, options).flags() & flInexact);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FirstStepFlags, testing::ValuesIn(kFirstStepRows));
 
 // On overflow the pattern is the masked response: an infinity (E4M3: its
 // NaN), or the largest value where the direction rounds toward zero.

@@ -367,33 +367,4 @@ TEST(BitFields, ReadsTheStoredBytesMostSignificantFirst) {
     EXPECT_THROW(SplitBitFields("0101", ffDouble), std::invalid_argument);
 }
 
-// The explanation texts describe the fields that the split really gives: the
-// range texts count its bits, and the formula's bias is the exponent of 1.
-TEST(FormatTable, ExplanationTextsDescribeTheFieldSplit) {
-    for (const TFormatLayout& layout : FormatTable) {
-        SCOPED_TRACE(layout.name);
-        const TBitFields one = DecomposeNumber("1", layout.format);
-        const std::size_t exponentBits = one.exponent.size();
-        EXPECT_EQ(layout.exponentText, "E=[E" + std::to_string(exponentBits - 1) + "..E0]");
-        const unsigned long bias = std::stoul(one.exponent, nullptr, 2);
-        if (layout.explicitIntegerBit) {  // J, the integer bit, leads the coefficient
-            EXPECT_EQ(one.coef[0], '1');
-            EXPECT_EQ(layout.coefText, "J,M=[J,M1..M" + std::to_string(one.coef.size() - 1) + "]");
-            EXPECT_EQ(layout.formulaText,
-                      "value = (-1)^S*(J.M)*2^(E-" + std::to_string(bias) + ")");
-        } else {
-            const std::size_t m = one.coef.size();
-            EXPECT_EQ(layout.coefText, m == 0   ? std::string("M=[]")
-                                       : m == 1 ? std::string("M=[M1]")
-                                                : "M=[M1..M" + std::to_string(m) + "]");
-            // No sign factor without a sign bit (E8M0), and no 1.M without M.
-            EXPECT_EQ(layout.formulaText,
-                      std::string("value = ") + (one.sign.empty() ? "" : "(-1)^S*") +
-                          (m == 0 ? "" : "(1.M)*") + "2^(E-" + std::to_string(bias) + ")");
-        }
-        EXPECT_EQ(one.sign.size() + exponentBits + one.coef.size(), layout.bits);
-        EXPECT_EQ((layout.bits + 7) / 8, layout.bytes);
-    }
-}
-
 }  // namespace

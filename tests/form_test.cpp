@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include <floatformats/BitFields.h>
 #include <floatformats/DesignCalls.h>
+#include <floatformats/FloatFormat.h>
+#include "FieldTexts.h"
 #include "Form.h"
 
 namespace {
@@ -358,5 +361,77 @@ TEST(Form, ToAnsi) {
     EXPECT_EQ(ToAnsi(u"\u00B9\u00FF"), "\xB9\xFF");
     EXPECT_EQ(ToAnsi(u"\uFF11\u0661"), std::string(2, kNotLatin1));
 }
+
+// The field texts describe the fields that the split really gives: the
+// range texts count its bits, and the formula's bias is the exponent of 1.
+TEST(FieldTexts, DescribeTheFieldSplitOfEveryTableFormat) {
+    for (const floatformats::TFormatLayout& layout : floatformats::FormatTable) {
+        SCOPED_TRACE(layout.name);
+        const TFieldTexts texts = FieldTexts(layout.format);
+        const floatformats::TBitFields one = floatformats::DecomposeNumber("1", layout.format);
+        const std::size_t exponentBits = one.exponent.size();
+        EXPECT_EQ(texts.exponent, "E=[E" + std::to_string(exponentBits - 1) + "..E0]");
+        const unsigned long bias = std::stoul(one.exponent, nullptr, 2);
+        if (layout.explicitIntegerBit) {  // J, the integer bit, leads the coefficient
+            EXPECT_EQ(one.coef[0], '1');
+            EXPECT_EQ(texts.coefficient,
+                      "J,M=[J,M1..M" + std::to_string(one.coef.size() - 1) + "]");
+            EXPECT_EQ(texts.formula, "value = (-1)^S*(J.M)*2^(E-" + std::to_string(bias) + ")");
+        } else {
+            const std::size_t m = one.coef.size();
+            EXPECT_EQ(texts.coefficient, m == 0   ? std::string("M=[]")
+                                         : m == 1 ? std::string("M=[M1]")
+                                                  : "M=[M1..M" + std::to_string(m) + "]");
+            // No sign factor without a sign bit (E8M0), and no 1.M without M.
+            EXPECT_EQ(texts.formula, std::string("value = ") + (one.sign.empty() ? "" : "(-1)^S*") +
+                                         (m == 0 ? "" : "(1.M)*") + "2^(E-" + std::to_string(bias) +
+                                         ")");
+        }
+        EXPECT_EQ(one.sign.size() + exponentBits + one.coef.size(), layout.bits);
+    }
+}
+
+// The texts as the window shows them, for table formats and shapes alike.
+struct FieldTextsRow {
+    floatformats::TFloatFormat format;
+    const char* exponent;
+    const char* coefficient;
+    const char* formula;
+};
+
+void PrintTo(const FieldTextsRow& row, std::ostream* out) {
+    *out << floatformats::FormatLayout(row.format).name;
+}
+
+class FieldTextsOf : public ::testing::TestWithParam<FieldTextsRow> {};
+
+TEST_P(FieldTextsOf, AreTheWindowsTexts) {
+    const TFieldTexts texts = FieldTexts(GetParam().format);
+    EXPECT_EQ(texts.exponent, GetParam().exponent);
+    EXPECT_EQ(texts.coefficient, GetParam().coefficient);
+    EXPECT_EQ(texts.formula, GetParam().formula);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FieldTextsOf,
+    ::testing::Values(
+        FieldTextsRow{floatformats::ffSingle, "E=[E7..E0]", "M=[M1..M23]",
+                      "value = (-1)^S*(1.M)*2^(E-127)"},
+        FieldTextsRow{floatformats::ffDouble, "E=[E10..E0]", "M=[M1..M52]",
+                      "value = (-1)^S*(1.M)*2^(E-1023)"},
+        FieldTextsRow{floatformats::ffExtended, "E=[E14..E0]", "J,M=[J,M1..M63]",
+                      "value = (-1)^S*(J.M)*2^(E-16383)"},
+        FieldTextsRow{floatformats::ffE2M1, "E=[E1..E0]", "M=[M1]", "value = (-1)^S*(1.M)*2^(E-1)"},
+        FieldTextsRow{floatformats::ffE8M0, "E=[E7..E0]", "M=[]", "value = 2^(E-127)"},
+        FieldTextsRow{floatformats::FormatShape(6, 9, floatformats::enFnuz), "E=[E5..E0]",
+                      "M=[M1..M9]", "value = (-1)^S*(1.M)*2^(E-32)"},
+        // A coefficient term only where there are fraction bits, a sign term
+        // only where there is a sign bit.
+        FieldTextsRow{floatformats::FormatShape(3, 4), "E=[E2..E0]", "M=[M1..M4]",
+                      "value = (-1)^S*(1.M)*2^(E-3)"},
+        FieldTextsRow{floatformats::FormatShape(5, 0, floatformats::enFn), "E=[E4..E0]", "M=[]",
+                      "value = (-1)^S*2^(E-15)"},
+        FieldTextsRow{floatformats::TFloatFormat{7, 0, false, floatformats::enFn, 63, true},
+                      "E=[E6..E0]", "M=[]", "value = 2^(E-63)"}));
 
 }  // namespace

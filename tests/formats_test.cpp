@@ -156,7 +156,6 @@ TEST(Explain, FormatsOfEveryEncoding) {
     EXPECT_EQ(NextDown(TPattern(ffE8M0, 0x00)), std::nullopt);
     EXPECT_EQ(NextDown(TPattern(ffE8M0, 0x01)), TPattern(ffE8M0, 0x00));
     EXPECT_EQ(NextDown(TPattern(ffE4M3Fnuz, 0x00)), TPattern(ffE4M3Fnuz, 0x81));
-    EXPECT_EQ(std::string(FormatLayout(ffE8M0).formulaText), "value = 2^(E-127)");
 }
 
 // Every finite pattern of the small formats and of shapes of every encoding:
@@ -247,38 +246,20 @@ TEST(FormatByName, NamesAndShapes) {
     EXPECT_THROW(FormatLayout(TFloatFormat{5, 0, false, enIeee, 15, false}), std::invalid_argument);
 }
 
-// A shape's layout and texts, as the table has them for its rows.
-TEST(FormatLayout, ShapesHaveTheirTexts) {
-    const TFormatLayout& layout = FormatLayout(FormatShape(6, 9, enFnuz));
+// A shape's layout, as the table has them for its rows: a value of its own,
+// its name held in it.
+TEST(FormatLayout, ShapesHaveTheirLayout) {
+    const TFormatLayout layout = FormatLayout(FormatShape(6, 9, enFnuz));
     EXPECT_EQ(std::string(layout.name), "e6m9fnuz");
     EXPECT_EQ(layout.bits, 16u);
     EXPECT_EQ(layout.bytes, 2u);
     EXPECT_EQ(layout.bias(), 32);
-    EXPECT_EQ(std::string(layout.exponentText), "E=[E5..E0]");
-    EXPECT_EQ(std::string(layout.coefText), "M=[M1..M9]");
-    EXPECT_EQ(std::string(layout.formulaText), "value = (-1)^S*(1.M)*2^(E-32)");
+    EXPECT_EQ(layout.largestText, nullptr);
     EXPECT_EQ(LargestFiniteText(FormatShape(6, 9, enFnuz)), "4290772992");
-    EXPECT_EQ(&FormatLayout(FormatShape(6, 9, enFnuz)), &layout);  // made once
-}
-
-struct FormulaRow {
-    TFloatFormat format;
-    const char* formula;
-};
-
-// A shape's formula: a coefficient term only where there are fraction bits,
-// a sign term only where there is a sign bit.
-const std::vector<FormulaRow> kFormulas = {
-    {FormatShape(3, 4), "value = (-1)^S*(1.M)*2^(E-3)"},
-    {FormatShape(5, 0, enFn), "value = (-1)^S*2^(E-15)"},
-    {TFloatFormat{7, 0, false, enFn, 63, true}, "value = 2^(E-63)"},
-};
-
-TEST(FormatLayout, ShapeFormulas) {
-    for (const FormulaRow& row : kFormulas) {
-        SCOPED_TRACE(FormatLayout(row.format).name);
-        EXPECT_EQ(std::string(FormatLayout(row.format).formulaText), row.formula);
-    }
+    const TPattern pattern(FormatShape(15, 111, enFnuz), 1);
+    EXPECT_EQ(std::string(pattern.layout().name), "e15m111fnuz");
+    EXPECT_EQ(std::string(FormatLayout(TFloatFormat{15, 62, false, enFn, 16400, true}).name),
+              "e15m62fnub16400");
 }
 
 }  // namespace

@@ -110,34 +110,34 @@ int Disagreements(const std::string& text) {
             continue;  // this C library reads to nearest only
         const TOptions options = TOptions{}.withRounding(rounding);
         for (const TFloatFormat format : x87::NativeFormats()) {
-            const char* name = FormatLayout(format).name;
+            const std::string name = FormatLayout(format).name;
             const x87::Result expected = x87::Convert(text, format, rounding);
             const TConversion actual = Convert(text, format, options);
             if (expected.failure != actual.failure ||
                 (expected.failure != fkBeyondExtended && expected.pattern != actual.stored)) {
-                report(rounding, name,
+                report(rounding, name.c_str(),
                        "engine " + std::string(FailureKindName(actual.failure)) + " " +
                            actual.stored.hex() + ", x87 " + FailureKindName(expected.failure) +
                            " " + expected.pattern.hex());
             }
             if (x87::kHasFlags && expected.flags != actual.formatFlags)
-                report(rounding, name,
+                report(rounding, name.c_str(),
                        "second step's flags " + FlagNames(actual.formatFlags) + ", x87 " +
                            FlagNames(expected.flags));
             if (format == ffDouble && expected.failure != fkBeyondExtended &&
                 actual.intermediate != x87::Extended(text, rounding))
-                report(rounding, name, "the extended value differs from strtold");
+                report(rounding, name.c_str(), "the extended value differs from strtold");
             if (format == ffSingle || format == ffDouble || format == ffBinary128) {
                 const TPattern direct = x87::Direct(text, format, rounding);
                 if (direct != actual.direct)
-                    report(rounding, name,
+                    report(rounding, name.c_str(),
                            "direct " + actual.direct.hex() + ", glibc " + direct.hex());
             }
             const TFromCharsResult fromChars =
                 FromChars(text.data(), text.data() + text.size(), format, options);
             if (fromChars.failure != actual.failure || fromChars.pattern != actual.stored ||
                 fromChars.flags != actual.flags())
-                report(rounding, name, "FromChars differs from Convert");
+                report(rounding, name.c_str(), "FromChars differs from Convert");
             // Rounded once: the same direct result, by the quick truncation
             // for short texts.
             const TOptions once = options.withPath(paDirect);
@@ -153,7 +153,7 @@ int Disagreements(const std::string& text) {
             if (direct.pattern != actual.direct || direct.flags != actual.directFlags ||
                 (direct.failure == fkOverflow) != actual.directOverflows ||
                 (direct.failure != fkNone && direct.failure != fkOverflow))
-                report(rounding, name,
+                report(rounding, name.c_str(),
                        "FromChars rounding once gives " + direct.pattern.hex() + " " +
                            FailureKindName(direct.failure) + " " + FlagNames(direct.flags) +
                            ", the direct result " + actual.direct.hex() + " " +

@@ -33,6 +33,8 @@
 #include <floatformats/Pattern.h>
 #include <floatformats/Record.h>
 
+#include "FieldTexts.h"
+
 namespace {
 
 namespace ff = floatformats;
@@ -400,9 +402,10 @@ void AppendLayout(std::string& out, const ff::TFormatLayout& layout) {
     AppendNumberMember(out, "expFirst", static_cast<long long>(layout.expFirst));
     AppendNumberMember(out, "coefFirst", static_cast<long long>(layout.coefFirst));
     AppendBoolMember(out, "integerBit", layout.explicitIntegerBit);
-    AppendMember(out, "exponentText", layout.exponentText);
-    AppendMember(out, "coefText", layout.coefText);
-    AppendMember(out, "formula", layout.formulaText);
+    const floatformats::form::TFieldTexts texts = floatformats::form::FieldTexts(layout.format);
+    AppendMember(out, "exponentText", texts.exponent);
+    AppendMember(out, "coefText", texts.coefficient);
+    AppendMember(out, "formula", texts.formula);
     out += '}';
 }
 

@@ -3,6 +3,7 @@
 #include <floatformats/BitFields.h>
 #include <floatformats/DesignCalls.h>
 #include <floatformats/Explain.h>
+#include "FieldTexts.h"
 #include "ResultToolTips.h"
 
 namespace floatformats::form {
@@ -232,10 +233,10 @@ void TForm::ShowResult(const TConversion& conversion) {
 }
 
 void TForm::ShowExplanation(TFloatFormat format) {
-    const TFormatLayout& layout = FormatLayout(format);
-    SetText(Label7, layout.exponentText);
-    SetText(Label8, layout.coefText);
-    SetText(Label9, layout.formulaText);
+    TFieldTexts texts = FieldTexts(format);
+    SetText(Label7, std::move(texts.exponent));
+    SetText(Label8, std::move(texts.coefficient));
+    SetText(Label9, std::move(texts.formula));
 }
 
 }  // namespace floatformats::form

@@ -145,22 +145,24 @@ enum TRounding {
     rdUp,          // toward plus infinity
 };
 
-// Where a format's fields lie, and its texts.
+// The room a format's name takes at most, its terminating NUL included: the
+// table's names, and a shape's ("e15m112fnub16383").
+inline constexpr std::size_t kFormatNameSize = 24;
+
+// Where a format's fields lie, and its name: a value, made from the format
+// (FormatLayout), which the caller keeps as long as it needs.
 struct TFormatLayout {
     TFloatFormat format;
-    const char* name;          // "single", "double", "half", ..., "e5m10", "e3m4fn"
-    std::size_t bytes;         // stored bytes: the bits rounded up to whole bytes
-    std::size_t bits;          // length of the bit string
-    std::size_t signPos;       // position of the sign bit; 0 where there is none
-    std::size_t expFirst;      // first exponent position (most significant exponent bit)
-    std::size_t expLast;       // last exponent position
-    std::size_t coefFirst;     // first coefficient position (M1, or J where it is stored)
-    std::size_t coefLast;      // last coefficient position (coefFirst - 1 when there is none)
-    bool explicitIntegerBit;   // the coefficient starts with the integer bit J
-    TEncoding encoding;        // what the top of the range holds
-    const char* exponentText;  // exponent range text shown beside the exponent box
-    const char* coefText;      // coefficient range text shown beside the coefficient box
-    const char* formulaText;   // the value formula
+    char name[kFormatNameSize];  // "single", "double", "half", ..., "e5m10", "e3m4fn"
+    std::size_t bytes;           // stored bytes: the bits rounded up to whole bytes
+    std::size_t bits;            // length of the bit string
+    std::size_t signPos;         // position of the sign bit; 0 where there is none
+    std::size_t expFirst;        // first exponent position (most significant exponent bit)
+    std::size_t expLast;         // last exponent position
+    std::size_t coefFirst;       // first coefficient position (M1, or J where it is stored)
+    std::size_t coefLast;        // last coefficient position (coefFirst - 1 when there is none)
+    bool explicitIntegerBit;     // the coefficient starts with the integer bit J
+    TEncoding encoding;          // what the top of the range holds
     // The largest finite value: exact where that takes at most 17 digits,
     // otherwise its shortest decimal text that reads back as the same value.
     // Null for formats outside the table: LargestFiniteText (Explain.h) has it.
@@ -191,56 +193,49 @@ struct TFormatLayout {
     }
 };
 
-// The layout of a valid format, with the texts given.
-constexpr TFormatLayout LayoutOf(const TFloatFormat& f, const char* name, const char* exponentText,
-                                 const char* coefText, const char* formulaText,
-                                 const char* largestText) {
+// The layout of a valid format, with the name given (cut to
+// kFormatNameSize - 1 characters; a shape's has at most 17) and its largest
+// value's text.
+constexpr TFormatLayout LayoutOf(const TFloatFormat& f, const char* name, const char* largestText) {
     const auto signBits = static_cast<std::size_t>(f.unsignedNoZero ? 0 : 1);
     const auto exponentBits = static_cast<std::size_t>(f.exponentBits);
     const std::size_t coefBits =
         static_cast<std::size_t>(f.fractionBits) + (f.explicitIntegerBit ? 1u : 0u);
     const std::size_t bits = signBits + exponentBits + coefBits;
-    return {f,
-            name,
-            (bits + 7) / 8,
-            bits,
-            signBits,
-            signBits + 1,
-            signBits + exponentBits,
-            signBits + exponentBits + 1,
-            bits,
-            f.explicitIntegerBit,
-            f.encoding,
-            exponentText,
-            coefText,
-            formulaText,
-            largestText};
+    TFormatLayout layout{};
+    layout.format = f;
+    std::size_t length = 0;
+    for (; name[length] != '\0' && length + 1 < kFormatNameSize; ++length)
+        layout.name[length] = name[length];
+    layout.bytes = (bits + 7) / 8;
+    layout.bits = bits;
+    layout.signPos = signBits;
+    layout.expFirst = signBits + 1;
+    layout.expLast = signBits + exponentBits;
+    layout.coefFirst = signBits + exponentBits + 1;
+    layout.coefLast = bits;
+    layout.explicitIntegerBit = f.explicitIntegerBit;
+    layout.encoding = f.encoding;
+    layout.largestText = largestText;
+    return layout;
 }
 
 // The named formats' table.
 inline constexpr std::array<TFormatLayout, 14> FormatTable{{
-    LayoutOf(ffSingle, "single", "E=[E7..E0]", "M=[M1..M23]", "value = (-1)^S*(1.M)*2^(E-127)",
-             "3.4028235e38"),
-    LayoutOf(ffDouble, "double", "E=[E10..E0]", "M=[M1..M52]", "value = (-1)^S*(1.M)*2^(E-1023)",
-             "1.7976931348623157e308"),
-    LayoutOf(ffHalf, "half", "E=[E4..E0]", "M=[M1..M10]", "value = (-1)^S*(1.M)*2^(E-15)", "65504"),
-    LayoutOf(ffBFloat16, "bfloat16", "E=[E7..E0]", "M=[M1..M7]", "value = (-1)^S*(1.M)*2^(E-127)",
-             "3.39e38"),
-    LayoutOf(ffExtended, "extended", "E=[E14..E0]", "J,M=[J,M1..M63]",
-             "value = (-1)^S*(J.M)*2^(E-16383)", "1.189731495357231765e4932"),
-    LayoutOf(ffBinary128, "binary128", "E=[E14..E0]", "M=[M1..M112]",
-             "value = (-1)^S*(1.M)*2^(E-16383)", "1.189731495357231765085759326628007e4932"),
-    LayoutOf(ffE5M2, "E5M2", "E=[E4..E0]", "M=[M1..M2]", "value = (-1)^S*(1.M)*2^(E-15)", "57344"),
-    LayoutOf(ffE4M3, "E4M3", "E=[E3..E0]", "M=[M1..M3]", "value = (-1)^S*(1.M)*2^(E-7)", "448"),
-    LayoutOf(ffE4M3Fnuz, "E4M3FNUZ", "E=[E3..E0]", "M=[M1..M3]", "value = (-1)^S*(1.M)*2^(E-8)",
-             "240"),
-    LayoutOf(ffE5M2Fnuz, "E5M2FNUZ", "E=[E4..E0]", "M=[M1..M2]", "value = (-1)^S*(1.M)*2^(E-16)",
-             "57344"),
-    LayoutOf(ffE2M3, "E2M3", "E=[E1..E0]", "M=[M1..M3]", "value = (-1)^S*(1.M)*2^(E-1)", "7.5"),
-    LayoutOf(ffE3M2, "E3M2", "E=[E2..E0]", "M=[M1..M2]", "value = (-1)^S*(1.M)*2^(E-3)", "28"),
-    LayoutOf(ffE2M1, "E2M1", "E=[E1..E0]", "M=[M1]", "value = (-1)^S*(1.M)*2^(E-1)", "6"),
-    LayoutOf(ffE8M0, "E8M0", "E=[E7..E0]", "M=[]", "value = 2^(E-127)",
-             "170141183460469231731687303715884105728"),
+    LayoutOf(ffSingle, "single", "3.4028235e38"),
+    LayoutOf(ffDouble, "double", "1.7976931348623157e308"),
+    LayoutOf(ffHalf, "half", "65504"),
+    LayoutOf(ffBFloat16, "bfloat16", "3.39e38"),
+    LayoutOf(ffExtended, "extended", "1.189731495357231765e4932"),
+    LayoutOf(ffBinary128, "binary128", "1.189731495357231765085759326628007e4932"),
+    LayoutOf(ffE5M2, "E5M2", "57344"),
+    LayoutOf(ffE4M3, "E4M3", "448"),
+    LayoutOf(ffE4M3Fnuz, "E4M3FNUZ", "240"),
+    LayoutOf(ffE5M2Fnuz, "E5M2FNUZ", "57344"),
+    LayoutOf(ffE2M3, "E2M3", "7.5"),
+    LayoutOf(ffE3M2, "E3M2", "28"),
+    LayoutOf(ffE2M1, "E2M1", "6"),
+    LayoutOf(ffE8M0, "E8M0", "170141183460469231731687303715884105728"),
 }};
 
 // The largest finite value of a layout as a double, for the checks below
@@ -269,7 +264,8 @@ constexpr bool FormatTableIsConsistent() {
             if (FormatTable[j].format == row.format)
                 return false;
         }
-        if (!IsValidFormat(row.format) || row.bits > 8 * row.bytes ||
+        if (!IsValidFormat(row.format) || row.name[0] == '\0' ||
+            row.name[kFormatNameSize - 2] != '\0' || row.bits > 8 * row.bytes ||
             row.bits + 8 <= 8 * row.bytes || row.expFirst != row.signPos + 1 ||
             row.coefFirst != row.expLast + 1 || row.coefLast != row.bits || row.bits > 128)
             return false;
@@ -290,13 +286,14 @@ constexpr std::size_t NamedIndex(const TFloatFormat& format) {
 }
 
 namespace detail {
-// The layout of a valid format outside the table, with its texts, made once
-// and kept. Throws std::invalid_argument for a format IsValidFormat refuses.
-const TFormatLayout& ShapeLayout(const TFloatFormat& format);
+// The layout of a valid format outside the table, made anew by each call.
+// Throws std::invalid_argument for a format IsValidFormat refuses.
+TFormatLayout ShapeLayout(const TFloatFormat& format);
 }  // namespace detail
 
-// The layout of a format: its table row, or one made for its shape.
-constexpr const TFormatLayout& FormatLayout(const TFloatFormat& format) {
+// The layout of a format: its table row, or one made for its shape. A value:
+// the engine keeps none.
+constexpr TFormatLayout FormatLayout(const TFloatFormat& format) {
     const std::size_t i = NamedIndex(format);
     return i < FormatTable.size() ? FormatTable[i] : detail::ShapeLayout(format);
 }

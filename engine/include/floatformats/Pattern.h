@@ -51,14 +51,13 @@ enum TValueClass {
 class TPattern {
 public:
     // A zero of the format.
-    constexpr explicit TPattern(TFloatFormat format = ffSingle)
-        : format_(format), layout_(&FormatLayout(format)) {}
+    constexpr explicit TPattern(TFloatFormat format = ffSingle) : format_(Checked(format)) {}
     // The pattern's low and high 64 bits; bits beyond the width are dropped.
     TPattern(TFloatFormat format, std::uint64_t low, std::uint64_t high = 0)
-        : TPattern(FormatLayout(format), low, high) {}
-    // The same for the format of a layout, which saves finding it again.
+        : TPattern(LayoutOf(Checked(format), "", nullptr), low, high) {}
+    // The same for the format of a layout, which saves making it again.
     TPattern(const TFormatLayout& layout, std::uint64_t low, std::uint64_t high = 0)
-        : format_(layout.format), layout_(&layout), low_(low), high_(high) {
+        : format_(layout.format), low_(low), high_(high) {
         const std::size_t width = layout.bits;
         if (width <= 64) {
             high_ = 0;
@@ -74,7 +73,9 @@ public:
     static TPattern FromBytes(TFloatFormat format, const TStoredBytes& bytes);
 
     TFloatFormat format() const { return format_; }
-    const TFormatLayout& layout() const { return *layout_; }
+    // The format's layout, made for the call (FormatLayout): keep it, not a
+    // pointer into it.
+    TFormatLayout layout() const { return FormatLayout(format_); }
     std::uint64_t low() const { return low_; }
     std::uint64_t high() const { return high_; }
 
@@ -103,8 +104,15 @@ public:
     friend bool operator!=(const TPattern& a, const TPattern& b) { return !(a == b); }
 
 private:
+    // The format, which must be valid: ShapeLayout throws
+    // std::invalid_argument for one IsValidFormat refuses.
+    static constexpr TFloatFormat Checked(const TFloatFormat& format) {
+        return IsValidFormat(format) ? format : detail::ShapeLayout(format).format;
+    }
+    // Where the fields lie, without the name: made from the format alone.
+    constexpr TFormatLayout fields() const { return LayoutOf(format_, "", nullptr); }
+
     TFloatFormat format_;
-    const TFormatLayout* layout_;  // FormatLayout(format_), kept: finding it takes a search
     std::uint64_t low_ = 0;
     std::uint64_t high_ = 0;
 };

@@ -35,8 +35,8 @@ public:
     // Throws std::invalid_argument for a format IsValidFormat refuses.
     explicit TValueRounding(TFloatFormat format, const TOptions& options = {});
 
-    TFloatFormat format() const { return layout_->format; }
-    const TFormatLayout& layout() const { return *layout_; }
+    TFloatFormat format() const { return layout_.format; }
+    const TFormatLayout& layout() const { return layout_; }
 
     TRoundedValue operator()(double value) const {
         std::uint64_t bits = 0;
@@ -141,7 +141,7 @@ private:
 
     TRoundedValue OfDouble(double value) const;
 
-    const TFormatLayout* layout_;
+    TFormatLayout layout_;  // a copy: a shape's layout is a value made for the call
     TOptions options_;
     TRounding rounding_;
     // Formats of at most 64 bits with a sign, a hidden integer bit and fewer
