@@ -33,6 +33,8 @@ PKGS_WINDOWS    := $(PKGS_CROSS) g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-p
                    wine wine64 wine32:i386 zip librsvg2-bin icoutils fonts-liberation
 # WebAssembly: emscripten (with clang, lld and binaryen), node and npm.
 PKGS_WASM       := $(PKGS_CROSS) emscripten nodejs
+# The web page's icons, made from the window's SVG (rsvg-convert).
+PKGS_WEB        := librsvg2-bin
 # The web page's tests and benchmark: Debian's Chromium, headless, and fonts.
 PKGS_WEB_TEST   := chromium fonts-liberation
 
@@ -253,6 +255,7 @@ WEB_SITE   := build-web/site
 SERVE_PORT ?= 8000
 
 web: wasm-deps
+	$(call install_missing,$(PKGS_WEB))
 	prefix=$$(FPE_CROSS_CFLAGS=-Oz packaging/cross/cross-deps.sh wasm32-emscripten) && \
 	cmake -S . -B build-web $(GENERATOR) -DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake -DFPE_CROSS_PREFIX=$$prefix \
