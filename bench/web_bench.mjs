@@ -127,7 +127,8 @@ async function keystrokes(browser, address, bare = false) {
 }
 
 // Where the main thread's time goes for each key: the renderer's own trace
-// events between the key and its presented frame, summed by phase.
+// events between the key and its presented frame, summed by phase, in
+// processor time (so that other work on the machine does not count).
 const PHASES = {
   'input handler': (e) => e.name === 'EventDispatch' && e.args?.data?.type === 'input',
   'frame callback': (e) => e.name === 'FireAnimationFrame',
@@ -153,7 +154,7 @@ function phasesOf(events, keys) {
     for (let i = first; i < timed.length && timed[i].ts < end; ++i) {
       for (const [name, test] of Object.entries(PHASES)) {
         if (test(timed[i])) {
-          sums[name] += (timed[i].dur ?? 0) / 1000;
+          sums[name] += (timed[i].tdur ?? timed[i].dur ?? 0) / 1000;
         }
       }
     }
@@ -250,7 +251,7 @@ try {
     const cell = (page, base) => `${pick(page).toFixed(2)} / ${pick(base).toFixed(2)} (${(pick(page) / pick(base)).toFixed(2)}x)`;
     console.log(`    ${name.padEnd(10)} ${cell(times, bareTimes).padStart(26)} ${cell(mainThread, bareMainThread).padStart(26)}`);
   }
-  console.log('  the main thread per key by phase (trace events from the key to its frame), median ms, page / bare page:');
+  console.log('  the main thread per key by phase (processor time of trace events from the key to its frame), median ms, page / bare page:');
   for (const name of Object.keys(PHASES)) {
     console.log(`    ${name.padEnd(16)} ${median(phases[name]).toFixed(3).padStart(7)} / ${median(bare.phases[name]).toFixed(3)}`
       + `   binary128 ${byFormat(phases[name], 'binary128').toFixed(3)}`);

@@ -11,6 +11,7 @@ const patternEntry = $('pattern');
 const shapeEntry = $('shape');
 const bitsBox = $('bits');
 const numberLine = new NumberLine($('line-figure'));
+const copyButtons = [...document.querySelectorAll('[data-copy]')];
 // The table's formats, each a choice of its own (made from the engine's
 // table once it is loaded); any other is a shape.
 let FORMATS = [];
@@ -524,7 +525,7 @@ function render(current, editing) {
     setText(`${side}-shortest`, explain[side] ?? 'none');
     $(step).disabled = record[side] === null;
   }
-  for (const button of document.querySelectorAll('[data-copy]')) {
+  for (const button of copyButtons) {
     button.disabled = copyText(record, button.dataset.copy) === null;
   }
 }
@@ -714,7 +715,7 @@ const COPY_WORDS = {
   hex: 'the hexadecimal pattern', bytes: 'the bytes as they lie in memory', hexfloat: 'the C99 hexadecimal float',
   shortest: 'the shortest decimal', value: 'the exact decimal',
 };
-for (const button of document.querySelectorAll('[data-copy]')) {
+for (const button of copyButtons) {
   button.addEventListener('click', async () => {
     const text = answer?.record.ok ? copyText(answer.record, button.dataset.copy) : null;
     if (text == null) {
