@@ -37,6 +37,8 @@ PKGS_WINDOWS    := $(PKGS_CROSS) g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-p
                    wine wine64 wine32:i386 zip librsvg2-bin icoutils fonts-liberation
 # WebAssembly: emscripten (with clang, lld and binaryen), node and npm.
 PKGS_WASM       := $(PKGS_CROSS) emscripten nodejs
+# The web page's icons, made from the window's SVG (rsvg-convert).
+PKGS_WEB        := librsvg2-bin
 # The web page's tests and benchmark: Debian's Chromium, headless, and fonts.
 PKGS_WEB_TEST   := chromium fonts-liberation
 
@@ -306,6 +308,7 @@ WEB_SITE   := build-web/site
 SERVE_PORT ?= 8000
 
 web: wasm-deps
+	$(call install_missing,$(PKGS_WEB))
 	@prefix=$$($(call cross_prefix,wasm32-emscripten)) && \
 	$(call cross_configure,build-web,-DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \

@@ -100,7 +100,7 @@ async function keystrokes(browser, address, bare = false) {
   // Each text but its last character is shown first (format chosen, frame
   // drawn); the time is that of the last key, as when typing. Only the keys
   // are pressed through Chromium's input, so each makes one EventLatency.
-  await page.tracing.start({ categories: ['input'] });
+  await page.tracing.start({ categories: ['input', 'devtools.timeline'] });
   for (const { format, text } of texts()) {
     await page.evaluate(async (name, head) => {
       document.querySelector(`input[name="f"][value="${name}"]`).click();
@@ -119,11 +119,50 @@ async function keystrokes(browser, address, bare = false) {
   const trace = JSON.parse(new TextDecoder().decode(await page.tracing.stop()));
   const mainThread = await page.evaluate(() => window.bench.times);
   await page.close();
-  const painted = keyLatencies(trace.traceEvents);
-  if (painted.length !== mainThread.length) {
-    throw new Error(`${painted.length} keys presented in the trace, ${mainThread.length} pressed`);
+  const keys = keyLatencies(trace.traceEvents);
+  if (keys.length !== mainThread.length) {
+    throw new Error(`${keys.length} keys presented in the trace, ${mainThread.length} pressed`);
   }
-  return { painted, mainThread };
+  return { painted: keys.map(({ ms }) => ms), mainThread, phases: phasesOf(trace.traceEvents, keys) };
+}
+
+// Where the main thread's time goes for each key: the renderer's own trace
+// events between the key and its presented frame, summed by phase, in
+// processor time (so that other work on the machine does not count).
+const PHASES = {
+  'input handler': (e) => e.name === 'EventDispatch' && e.args?.data?.type === 'input',
+  'frame callback': (e) => e.name === 'FireAnimationFrame',
+  style: (e) => e.name === 'UpdateLayoutTree',
+  layout: (e) => e.name === 'Layout',
+  'pre-paint': (e) => e.name === 'PrePaint',
+  paint: (e) => e.name === 'Paint',
+  layerize: (e) => e.name === 'Layerize',
+  commit: (e) => e.name === 'Commit',
+};
+
+function phasesOf(events, keys) {
+  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  const timed = events.filter((e) => e.ph === 'X' && main.has(`${e.pid}:${e.tid}`)).sort((a, b) => a.ts - b.ts);
+  const out = Object.fromEntries(Object.keys(PHASES).map((name) => [name, []]));
+  let first = 0;
+  for (const { begin, end } of keys) {
+    while (first < timed.length && timed[first].ts < begin) {
+      first += 1;
+    }
+    const sums = Object.fromEntries(Object.keys(PHASES).map((name) => [name, 0]));
+    for (let i = first; i < timed.length && timed[i].ts < end; ++i) {
+      for (const [name, test] of Object.entries(PHASES)) {
+        if (test(timed[i])) {
+          sums[name] += (timed[i].tdur ?? timed[i].dur ?? 0) / 1000;
+        }
+      }
+    }
+    for (const name of Object.keys(PHASES)) {
+      out[name].push(sums[name]);
+    }
+  }
+  return out;
 }
 
 // From each key press's EventLatency (begun at the key's timestamp, ended
@@ -140,11 +179,11 @@ function keyLatencies(events) {
       const begin = begun.get(id);
       begun.delete(id);
       if (begin.args?.event_latency?.event_type === 'KEY_PRESSED') {
-        times.push({ begin: begin.ts, ms: (event.ts - begin.ts) / 1000 });
+        times.push({ begin: begin.ts, end: event.ts, ms: (event.ts - begin.ts) / 1000 });
       }
     }
   }
-  return times.sort((a, b) => a.begin - b.begin).map(({ ms }) => ms);
+  return times.sort((a, b) => a.begin - b.begin);
 }
 
 // Loads with the cache off: to the load event for the blank page, to the
@@ -189,8 +228,9 @@ const { server, url } = await serve(site, {
 });
 const chromium = await launch();
 try {
-  const { painted: times, mainThread } = await keystrokes(chromium.browser, url);
-  const { painted: bareTimes, mainThread: bareMainThread } = await keystrokes(chromium.browser, url, true);
+  const { painted: times, mainThread, phases } = await keystrokes(chromium.browser, url);
+  const bare = await keystrokes(chromium.browser, url, true);
+  const { painted: bareTimes, mainThread: bareMainThread } = bare;
   const formats = texts().map(({ format }) => format);
   const { blank, ready } = await loads(chromium.browser, url);
   const sizes = await transfer();
@@ -203,8 +243,19 @@ try {
     + `90th percentile ${ms(percentile(bareTimes, 90))}`);
   console.log(`  the main thread's share (to the first task after the frame): page ${ms(median(mainThread))}, `
     + `bare page ${ms(median(bareMainThread))}`);
-  console.log(`  median by format: ${Object.keys(FORMATS).map((name) => `${name} `
-    + `${median(times.filter((_, i) => formats[i] === name)).toFixed(2)}`).join(', ')}`);
+  console.log('  median by format, page against bare page (ratio):');
+  console.log(`    ${'format'.padEnd(10)} ${'key to frame'.padStart(26)} ${'main thread'.padStart(26)}`);
+  const byFormat = (values, name) => median(values.filter((_, i) => formats[i] === name));
+  for (const name of [...Object.keys(FORMATS), 'all']) {
+    const pick = (values) => (name === 'all' ? median(values) : byFormat(values, name));
+    const cell = (page, base) => `${pick(page).toFixed(2)} / ${pick(base).toFixed(2)} (${(pick(page) / pick(base)).toFixed(2)}x)`;
+    console.log(`    ${name.padEnd(10)} ${cell(times, bareTimes).padStart(26)} ${cell(mainThread, bareMainThread).padStart(26)}`);
+  }
+  console.log('  the main thread per key by phase (processor time of trace events from the key to its frame), median ms, page / bare page:');
+  for (const name of Object.keys(PHASES)) {
+    console.log(`    ${name.padEnd(16)} ${median(phases[name]).toFixed(3).padStart(7)} / ${median(bare.phases[name]).toFixed(3)}`
+      + `   binary128 ${byFormat(phases[name], 'binary128').toFixed(3)}`);
+  }
   console.log(`Load, cache off, median of ${LOADS}:`);
   console.log(`  the page, to ready (engine compiled, first view shown): ${ms(median(ready))}`);
   console.log(`  a blank page, to its load event:                      ${ms(median(blank))}`);

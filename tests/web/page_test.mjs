@@ -635,9 +635,9 @@ test('a link opened in a new page shows the same view; back and forward step thr
   await page.keyboard.press('Enter');
   await page.click('input[name="f"][value="half"]');
   await page.click('input[name="r"][value="up"]');
-  await page.click('input[name="p"][value="once"]');
+  await page.click('input[name="p"][value="direct"]');
   const shown = await page.evaluate(readPage);
-  assert.equal(shown.query, '?n=2.5e-3&f=half&r=up&p=once');
+  assert.equal(shown.query, '?n=2.5e-3&f=half&r=up&p=direct');
   const again = await open(shown.query);
   assert.deepEqual(await again.evaluate(readPage), shown);
   await again.close();
@@ -729,19 +729,19 @@ test('the Shape entry chooses any shape, the address holds it, and a name that i
   await wrong.close();
 });
 
-test('Copy puts the hexadecimal pattern, C99 float, shortest and exact decimal on the clipboard', async () => {
+test('Copy puts the hexadecimal pattern, its bytes, C99 float, shortest and exact decimal on the clipboard', async () => {
   const context = chromium.browser.defaultBrowserContext();
   await context.overridePermissions(address.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const page = await open('?n=0.1&f=double&r=nearest&p=x87');
   const copied = {};
-  for (const kind of ['hex', 'hexfloat', 'shortest', 'value']) {
+  for (const kind of ['hex', 'bytes', 'hexfloat', 'shortest', 'value']) {
     await page.click(`[data-copy="${kind}"]`);
     await page.waitForFunction(() => document.getElementById('copied').textContent !== '');
     copied[kind] = await page.evaluate(() => navigator.clipboard.readText());
     await page.evaluate(() => { document.getElementById('copied').textContent = ''; });
   }
   assert.deepEqual(copied, {
-    hex: '0x3FB999999999999A', hexfloat: '0x1.999999999999ap-4', shortest: '0.1',
+    hex: '0x3FB999999999999A', bytes: '9A 99 99 99 99 99 B9 3F', hexfloat: '0x1.999999999999ap-4', shortest: '0.1',
     value: '0.1000000000000000055511151231257827021181583404541015625',
   });
   await page.close();
@@ -809,8 +809,7 @@ test('the keyboard alone reaches and uses every control', async () => {
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'f');
   await page.keyboard.press('ArrowRight');   // double
-  await page.keyboard.press('Tab');
-  assert.equal(await focused(), 'shape');
+  // The Shape entry shows only with "other shape".
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'r');
   await page.keyboard.press('ArrowRight');   // zero
@@ -819,7 +818,7 @@ test('the keyboard alone reaches and uses every control', async () => {
   assert.equal(await focused(), 'p');
   await page.keyboard.press('ArrowRight');   // rounded once
   let seen = await page.evaluate(readPage);
-  assert.equal(seen.query, '?n=9007199254740993.0000001&f=double&r=nearest&p=once');
+  assert.equal(seen.query, '?n=9007199254740993.0000001&f=double&r=nearest&p=direct');
   assert.equal(seen.fields.hex, '0x4340000000000001');
   // Every other control, in order, with Tab.
   const order = [];
@@ -828,7 +827,7 @@ test('the keyboard alone reaches and uses every control', async () => {
     order.push(await focused());
   }
   // The stored value and the error are short: no "details" to open.
-  const expected = ['hex', 'hexfloat', 'shortest', 'value', 'bit', 'pattern', 'step-down', 'step-up'];
+  const expected = ['bit', 'hex', 'bytes', 'hexfloat', 'shortest', 'value', 'pattern', 'step-down', 'step-up'];
   assert.deepEqual(order.slice(0, expected.length), expected);
   // Back to the bits: Space flips the focused one.
   for (let i = 0; i < 15; ++i) {
@@ -843,16 +842,15 @@ test('the keyboard alone reaches and uses every control', async () => {
   await page.keyboard.press('Space');
   seen = await page.evaluate(readPage);
   assert.equal(seen.fields.hex, '0x4340000000000000');
-  // Shift+Tab to a Copy button, Enter copies.
-  await page.keyboard.down('Shift');
-  await page.keyboard.press('Tab');
-  await page.keyboard.up('Shift');
+  // Tab on to a Copy button, Enter copies.
+  for (let i = 0; i < 5; ++i) {
+    await page.keyboard.press('Tab');
+  }
   assert.equal(await focused(), 'value');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('copied').textContent !== '');
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '9007199254740992');
   // Tab to the pattern entry, type one, Enter decodes it.
-  await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'pattern');
   await page.keyboard.down('Control');
@@ -916,14 +914,22 @@ test('engine.wasm is its own file, compiled while it streams in', async () => {
 
 test('screenshots at 360 and 1280 pixels, light and dark', async () => {
   await mkdir(screenshots, { recursive: true });
+  // What a person sees: the view as it opens, then scrolled down a screen
+  // at a time (sections below the fold are laid out as they come near).
   for (const scheme of ['light', 'dark']) {
-    for (const [width, height] of [[360, 780], [1280, 900]]) {
-      const page = await open('?n=0.1&f=double&r=nearest&p=x87', { width, height, scheme });
-      // A whole-page picture is taken without scrolling, so the sections that
-      // the page lays out only when they come into view are laid out first.
-      await page.addStyleTag({ content: '.card { content-visibility: visible !important; }' });
-      await page.screenshot({ path: path.join(screenshots, `page-${width}-${scheme}.png`), fullPage: true });
-      await page.close();
+    for (const [width, height] of [[360, 640], [1280, 720]]) {
+      for (const [name, text] of [['0.1', '0.1'], ['subnormal', '1e-40']]) {
+        const page = await open(`?n=${text}&f=single&r=nearest&p=x87`, { width, height, scheme });
+        const screens = await page.evaluate(() => Math.ceil(document.documentElement.scrollHeight / window.innerHeight));
+        for (let screen = 0; screen < Math.min(screens, 3); ++screen) {
+          await page.evaluate(async (y) => {
+            window.scrollTo(0, y);
+            await new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); });
+          }, screen * height);
+          await page.screenshot({ path: path.join(screenshots, `single-${name}-${width}-${scheme}-${screen + 1}.png`) });
+        }
+        await page.close();
+      }
     }
   }
   for (const [name, view] of [['E8M0', '?n=0.3&f=E8M0&r=nearest&p=x87'], ['E2M3', '?n=-5.3&f=E2M3&r=up&p=x87']]) {
@@ -936,5 +942,196 @@ test('screenshots at 360 and 1280 pixels, light and dark', async () => {
   }
   const page = await open('?n=1.5x3&f=single&r=nearest&p=x87', { width: 360, height: 600 });
   await page.screenshot({ path: path.join(screenshots, 'failure-360-light.png') });
+  await page.close();
+});
+
+test('the bytes beside the hexadecimal lie as in memory, lowest address first', async () => {
+  const page = await open();
+  const rows = [
+    ['0.1', 'single', 'CD CC CC 3D'],
+    ['0.1', 'double', '9A 99 99 99 99 99 B9 3F'],
+    ['1', 'half', '00 3C'],
+    ['1', 'extended', '00 00 00 00 00 00 00 80 FF 3F'],
+    ['-7.5', 'E2M3', '3F'],
+  ];
+  const seen = await typeAll(page, rows.map(([text, format]) => ({ text, format, rounding: 'nearest', path: 'x87' })));
+  assert.deepEqual(seen.map((s) => s.fields.bytes), rows.map(([, , bytes]) => bytes));
+  await page.close();
+});
+
+// The number line of the view: what the picture and its text alternative say.
+function readLine() {
+  const figure = document.getElementById('line-figure');
+  const mark = (selector) => {
+    const node = figure.querySelector(selector);
+    return node.getAttribute('visibility') === 'hidden' ? null : parseFloat(node.getAttribute('x') ?? node.getAttribute('x1'));
+  };
+  const label = (name) => figure.querySelector(`[data-line="${name}"]`).textContent;
+  return {
+    shown: document.getElementById('line').hidden ? null : figure.dataset.shown,
+    text: label('text'),
+    none: label('none'),
+    labels: [label('down'), label('stored'), label('up')],
+    stored: mark('.tick.stored'),
+    typed: mark('use.typed'),
+    intermediate: mark('use.intermediate'),
+    other: mark('use.other'),
+    band: [parseFloat(figure.querySelector('rect.band').getAttribute('x')),
+      parseFloat(figure.querySelector('rect.band').getAttribute('x'))
+        + parseFloat(figure.querySelector('rect.band').getAttribute('width'))],
+  };
+}
+
+// Where a fraction of the way from the lower neighbour to the upper one is
+// drawn, in percent of the picture's width.
+const along = (fraction) => 2 + 96 * fraction;
+
+const LINES = [
+  // text, format, rounding, path: the labels (down, stored, up), where the
+  // stored value, the typed number and the band's ends lie, and words the
+  // text alternative holds.
+  { view: '?n=0.1&f=single&r=nearest&p=x87', labels: ['0.099999994', '0.1', '0.10000001'],
+    stored: 0.5, typed: 0.4, band: [0.25, 0.75], words: [/0\.099999994/, /0\.10000001/, /stored value 0\.1 50%/, /typed is -0\.2 ulp from it, 40%/] },
+  // Directed: from the stored value to the next one up.
+  { view: '?n=0.1&f=single&r=down&p=x87', stored: 0.5, band: [0.5, 1], words: [/from the stored value to the next single up/] },
+  { view: '?n=-0.1&f=single&r=zero&p=x87', stored: 0.5, band: [0, 0.5], words: [/from the next single down to the stored value/] },
+  // At a power of two the step below is half the step above.
+  { view: '?n=16777217&f=single&r=nearest&p=x87', labels: ['16777215', '16777216', '16777218'],
+    stored: 1 / 3, typed: 2 / 3, band: [1 / 6, 2 / 3] },
+  // Where the paths differ: the intermediate on the midpoint, rounded once the next one up.
+  { view: '?n=1.00000005960464477539062500000000000001&f=single&r=nearest&p=x87', stored: 1 / 3, typed: 2 / 3,
+    intermediate: 2 / 3, other: 1, words: [/x87 intermediate: 67%/, /Rounded once, 0x3F800001: 100%/] },
+  { view: '?n=1.00000005960464477539062500000000000001&f=single&r=nearest&p=direct', stored: 1 / 2, other: 0,
+    words: [/The x87 way, 0x3F800000: 0%/] },
+  // A subnormal, zero and the largest finite value (the step above it past the end).
+  { view: '?n=1e-40&f=single&r=nearest&p=x87', labels: ['9.9998e-41', '1e-40', '1.00001e-40'], stored: 0.5 },
+  { view: '?n=0&f=single&r=nearest&p=x87', labels: ['-1e-45', '0', '1e-45'], stored: 0.5, typed: 0.5 },
+  { view: '?x=0x7F7FFFFF&f=single&r=nearest&p=x87', labels: ['3.4028233e38', '3.4028235e38', '(inf beyond)'], stored: 0.5, typed: null },
+  { view: '?x=0x7E&f=E4M3&r=nearest&p=x87', labels: ['420', '450', '(no value beyond)'], stored: 0.5 },
+  // Where the line does not apply.
+  { view: '?n=inf&f=single&r=nearest&p=x87', none: /inf lies past every finite single/ },
+  { view: '?x=0x7FC00000&f=single&r=nearest&p=x87', none: /NaN is no number/ },
+  { view: '?n=1e39&f=single&r=nearest&p=x87', none: /Beyond the largest single/ },
+  { view: '?n=1x&f=single&r=nearest&p=x87', shown: null },
+];
+
+test('the number line places the stored value between its neighbours, to scale', async () => {
+  for (const c of LINES) {
+    const page = await open(c.view);
+    const line = await page.evaluate(readLine);
+    const near = (actual, fraction, what) => {
+      if (fraction === undefined) {
+        return;
+      }
+      if (fraction === null) {
+        assert.equal(actual, null, `${c.view}: ${what}`);
+      } else {
+        assert.ok(Math.abs(actual - along(fraction)) < 0.01, `${c.view}: ${what} at ${actual}%, not ${along(fraction)}%`);
+      }
+    };
+    if (c.shown === null) {
+      assert.equal(line.shown, null, c.view);
+    } else if (c.none) {
+      assert.equal(line.shown, 'none', c.view);
+      assert.match(line.none, c.none, c.view);
+    } else {
+      assert.equal(line.shown, 'line', c.view);
+      if (c.labels) {
+        assert.deepEqual(line.labels, c.labels, c.view);
+      }
+      near(line.stored, c.stored, 'stored');
+      near(line.typed, c.typed, 'typed');
+      near(line.intermediate, c.intermediate ?? (c.other === undefined ? null : undefined), 'intermediate');
+      near(line.other, c.other ?? null, 'rounded the other way');
+      if (c.band) {
+        near(line.band[0], c.band[0], 'band start');
+        near(line.band[1], c.band[1], 'band end');
+      }
+      for (const words of c.words ?? []) {
+        assert.match(line.text, words, c.view);
+      }
+    }
+    assert.deepEqual(page.errors, [], c.view);
+    await page.close();
+  }
+});
+
+// After typing, with no scrolling: what must be in view at each size.
+test('the answer is in view beside the question, on a desktop and on a phone', async () => {
+  const sizes = [
+    [1280, 720, ['number', 'hex', 'bits', 'stored-value', 'line']],
+    [360, 640, ['number', 'hex']],
+  ];
+  for (const [width, height, ids] of sizes) {
+    for (const format of ['single', 'double']) {
+      const page = await open(`?f=${format}`, { width, height });
+      await page.type('#number', '0.1');
+      const out = await page.evaluate(async (wanted) => {
+        await new Promise((resolve) => { requestAnimationFrame(resolve); });
+        const element = (id) => (id === 'stored-value' ? document.querySelector('#stored [data-field="value-short"]') : document.getElementById(id));
+        return wanted.filter((id) => {
+          const box = element(id).getBoundingClientRect();
+          return box.height === 0 || box.top < 0 || box.bottom > window.innerHeight || box.right > window.innerWidth;
+        });
+      }, ids);
+      assert.deepEqual(out, [], `${width}x${height} ${format}`);
+      // The Shape entry shows only with "other shape".
+      assert.equal(await page.$eval('#shape', (e) => e.checkVisibility()), false);
+      await page.click('input[name="f"][value="shape"]');
+      assert.equal(await page.$eval('#shape', (e) => e.checkVisibility()), true);
+      await page.close();
+    }
+  }
+});
+
+test('once loaded, the page works offline: installable, its files served by its worker', async () => {
+  // A server of its own, stopped halfway.
+  const own = await serve(site);
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  const types = {};
+  page.on('response', (response) => { types[new URL(response.url()).pathname] = response.headers()['content-type']; });
+  await page.goto(`${own.url}?n=0.1&f=single&r=nearest&p=x87`);
+  await page.waitForSelector('html[data-ready]');
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    return (await fetch(link.href)).json();
+  });
+  assert.equal(manifest.display, 'standalone');
+  assert.ok(manifest.name && manifest.start_url);
+  const icons = Object.fromEntries(manifest.icons.map((icon) => [icon.sizes, icon.src]));
+  for (const size of [192, 512]) {
+    const png = await readFile(path.join(site, icons[`${size}x${size}`]));
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], `the ${size} px icon`);
+  }
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => { navigator.serviceWorker.addEventListener('controllerchange', resolve); });
+    }
+  });
+  own.server.close();
+  own.server.closeAllConnections();
+  await page.goto(`${own.url}?n=2.5&f=double&r=nearest&p=x87`);
+  await page.waitForSelector('html[data-ready]');
+  assert.equal((await page.evaluate(readPage)).fields.hex, '0x4004000000000000');
+  await page.click('#number', { clickCount: 3 });
+  await page.keyboard.type('0.1');
+  assert.equal((await page.evaluate(readPage)).fields.hex, '0x3FB999999999999A');
+  assert.equal(types['/engine.wasm'], 'application/wasm');
+  // A new tab, with the server gone, opens the page from the worker too.
+  const again = await context.newPage();
+  await again.goto(`${own.url}?n=1e-40&f=single&r=nearest&p=x87`);
+  await again.waitForSelector('html[data-ready]');
+  assert.equal((await again.evaluate(readPage)).fields.hex, '0x000116C2');
+  await context.close();
+});
+
+test('an address of the older spelling, p=once, opens rounded once and is written p=direct', async () => {
+  const page = await open('?n=9007199254740993.0000001&f=double&r=nearest&p=once');
+  const seen = await page.evaluate(readPage);
+  assert.equal(await page.$eval('input[name="p"]:checked', (r) => r.value), 'direct');
+  assert.equal(seen.fields.hex, '0x4340000000000001');
+  assert.equal(seen.query, '?n=9007199254740993.0000001&f=double&r=nearest&p=direct');
   await page.close();
 });

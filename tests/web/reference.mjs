@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 export const FORMATS = ['single', 'double', 'half', 'bfloat16', 'extended', 'binary128', 'E5M2', 'E4M3',
   'E4M3FNUZ', 'E5M2FNUZ', 'E2M3', 'E3M2', 'E2M1', 'E8M0', 'e3m4', 'e6m1fnuz'];
 export const ROUNDINGS = ['nearest', 'zero', 'down', 'up'];
-export const PATHS = ['x87', 'once'];
+export const PATHS = ['x87', 'direct'];
 export const ALL_FIELDS = 'input,format,bits,sign,exponent,coefficient,hex,class,payload,value,'
   + 'shortest,hexfloat,intermediate,error,ulps,down,up,direct';
 

@@ -2,6 +2,7 @@
 // view in the address. Every value shown comes from the engine's record
 // (floatformats.js); this file only lays it out.
 import { loadEngine, ROUNDINGS, PATHS } from './floatformats.js';
+import { NumberLine } from './numberline.js';
 
 const $ = (id) => document.getElementById(id);
 const form = $('choices');
@@ -9,9 +10,17 @@ const numberEntry = $('number');
 const patternEntry = $('pattern');
 const shapeEntry = $('shape');
 const bitsBox = $('bits');
-// The table's formats, each a choice of its own; any other is a shape.
-const FORMATS = [...form.elements.f].map((radio) => radio.value).filter((name) => name !== 'shape');
-const PATH_WORDS = { x87: 'the x87 way', once: 'rounded once' };
+const numberLine = new NumberLine($('line-figure'));
+const copyButtons = [...document.querySelectorAll('[data-copy]')];
+// The table's formats, each a choice of its own (made from the engine's
+// table once it is loaded); any other is a shape.
+let FORMATS = [];
+// The page's path words, in the address and its choices: 'x87' and 'direct'
+// ('once', the older word, is still read). The engine's own words are its
+// PATHS: the first the x87 way, the other the rounded-once one.
+const PAGE_PATHS = ['x87', 'direct'];
+const ENGINE_PATH = { x87: PATHS[0], direct: PATHS.find((word) => word !== PATHS[0]) };
+const PATH_WORDS = { x87: 'the x87 way', direct: 'rounded once' };
 
 // What is shown: a text converted, or a stored pattern decoded, in a format.
 const view = {
@@ -45,7 +54,7 @@ function readAddress() {
   const pick = (key, known, fallback) => (known.includes(params.get(key)) ? params.get(key) : fallback);
   view.format = params.get('f') || 'single';
   view.rounding = pick('r', ROUNDINGS, 'nearest');
-  view.path = pick('p', Object.keys(PATH_WORDS), 'x87');
+  view.path = pick('p', [...PAGE_PATHS, 'once'], 'x87') === 'x87' ? 'x87' : 'direct';
   view.source = params.has('x') && !params.has('n') ? 'pattern' : 'number';
   view.pattern = params.get('x') ?? '';
   view.text = params.get('n') ?? '';
@@ -57,13 +66,45 @@ function readAddress() {
 
 // The format's choice: its own, or "other shape" with the shape in the entry.
 function showFormatChoice() {
+  if (engine === null) {
+    return;
+  }
   const named = FORMATS.includes(view.format);
   form.elements.f.value = named ? view.format : 'shape';
   // The entry keeps a name of the same shape as typed ('E3M4' for e3m4).
-  if (!named && (engine === null || engine.layout(shapeEntry.value.trim()) !== engine.layout(view.format))) {
+  if (!named && engine.layout(shapeEntry.value.trim()) !== engine.layout(view.format)) {
     shapeEntry.value = view.format;
   }
+  showShapeEntry();
 }
+
+// The Shape entry shows with "other shape", while it is being typed in (a
+// shape that names a table row chooses that row), and while it says why a
+// name is none.
+function showShapeEntry() {
+  show('shape-choice', form.elements.f.value === 'shape' || document.activeElement === shapeEntry
+    || !$('shape-problem').hidden);
+}
+
+// The choices from the engine's lists: a radio button per format of its
+// table (before "other shape") and per rounding direction.
+function radio(name, value, checked) {
+  const label = document.createElement('label');
+  const input = document.createElement('input');
+  input.type = 'radio';
+  input.name = name;
+  input.value = value;
+  input.checked = checked;
+  label.append(input, value);
+  return label;
+}
+
+function buildFormatChoices() {
+  FORMATS = engine.formats.map((row) => row.name);
+  $('format-options').prepend(...FORMATS.map((name, i) => radio('f', name, i === 0)));
+}
+
+$('rounding-options').append(...ROUNDINGS.map((name, i) => radio('r', name, i === 0)));
 
 // how: 'push' a new entry, 'replace' the current one, or 'typing': the first
 // key of a run of typing makes a new entry, the rest replace it once typing
@@ -120,7 +161,7 @@ function compute() {
   if (view.text === '') {
     return null;
   }
-  return engine.convert(view.text, view.format, view.rounding, view.path);
+  return engine.convert(view.text, view.format, view.rounding, ENGINE_PATH[view.path]);
 }
 
 // Works out the view now and shows it with the next frame: the browser then
@@ -313,6 +354,80 @@ function pathResult(result, formatName) {
   return result.overflow ? `beyond the largest ${formatName}` : `${result.hex} = ${result.value}`;
 }
 
+// The pattern's bytes as they lie in memory, lowest address first
+// (little-endian, as on x86): 0x3DCCCCCD is CD CC CC 3D.
+function bytesOf(hex) {
+  const digits = hex.length % 2 ? `0${hex.slice(2)}` : hex.slice(2);
+  return digits.match(/../g).reverse().join(' ');
+}
+
+function copyText(record, kind) {
+  return kind === 'bytes' ? bytesOf(record.hex) : record[kind];
+}
+
+// The result of the two paths that is not shown, where they differ.
+function otherPath(paths) {
+  const other = view.path === 'x87' ? paths.direct : paths.x87;
+  return other.overflow ? null : other;
+}
+
+// The number line of a stored value, or why there is none.
+function renderLine(current) {
+  const { record, explain } = current;
+  const name = record.format;
+  if (!record.ok) {
+    numberLine.none(`Beyond the largest ${name}: no stored value to place on a line.`);
+    return;
+  }
+  if (record.value === 'nan') {
+    numberLine.none('NaN is no number: it has no place on the number line.');
+    return;
+  }
+  if (record.value === 'inf' || record.value === '-inf') {
+    numberLine.none(`${record.value} lies past every finite ${name}: no line between two neighbours holds it.`);
+    return;
+  }
+  // A neighbour past the largest finite value is infinity or none.
+  const neighbour = (side) => ({
+    shortest: explain[side], finite: explain[side] != null && !/inf/.test(explain[side]),
+  });
+  const paths = view.source === 'number' ? current.paths ?? null : null;
+  const other = paths && otherPath(paths);
+  const otherAt = other && (other.hex === record.down ? 'down' : (other.hex === record.up ? 'up' : null));
+  const fromText = view.source === 'number' && record.ulps !== null;
+  numberLine.draw({
+    format: name,
+    stored: { value: record.value, shortest: record.shortest ?? explain.value },
+    down: neighbour('down'),
+    up: neighbour('up'),
+    negative: record.value.startsWith('-'),
+    zero: /^-?0$/.test(record.value),
+    toward: stepTowardZero(record),
+    ulps: fromText ? record.ulps : null,
+    error: fromText ? record.error : null,
+    rounding: view.rounding,
+    intermediate: paths && view.path === 'x87' && explain.intermediate != null
+      ? { value: explain.intermediate, words: 'the x87 intermediate' } : null,
+    other: other && {
+      value: other.value, at: otherAt,
+      words: `${view.path === 'x87' ? 'rounded once' : 'the x87 way'}, ${other.hex}`,
+    },
+  });
+}
+
+// The step from the stored value toward zero, in units of the step away
+// from it: half at a power of two (coefficient zero) above the smallest
+// normal exponent, where the next value toward zero lies in the binade
+// below; E8M0, unsigned powers of two with no zero, has no subnormals
+// below its exponent 1.
+function stepTowardZero(record) {
+  const row = layout;
+  const fraction = (row.integerBit ? record.coefficient.slice(1) : record.coefficient) ?? '';
+  const exponent = parseInt(record.exponent, 2);
+  const powersOnly = row.expFirst === 1 && row.coefFirst > row.bits;
+  return !/1/.test(fraction) && (exponent > 1 || (powersOnly && exponent === 1)) ? 0.5 : 1;
+}
+
 function render(current, editing) {
   const record = current?.record ?? null;
   const ok = record !== null && record.ok;
@@ -325,8 +440,13 @@ function render(current, editing) {
   if (failed) {
     renderFailure(record);
   }
-  for (const id of ['stored', 'fields', 'value']) {
+  for (const id of ['stored', 'pattern-card', 'tools', 'fields', 'value']) {
     show(id, ok);
+  }
+  const overflow = failed && record.failure.kind === 'overflow';
+  show('line', ok || overflow);
+  if (overflow) {
+    renderLine(current);
   }
   const explain = current?.explain;
   const paths = fromText ? current?.paths ?? null : null;
@@ -344,7 +464,7 @@ function render(current, editing) {
     setText('once-result', pathResult(paths.direct, name));
     put('compare-note', `The results below are ${PATH_WORDS[view.path]}, as chosen under Path. `
       + 'The extended intermediate rounded it the other way.');
-    for (const [way, box] of [['x87', 'x87-result'], ['once', 'once-result']]) {
+    for (const [way, box] of [['x87', 'x87-result'], ['direct', 'once-result']]) {
       document.querySelector(`[data-field="${box}"]`).parentNode.classList.toggle('current', way === view.path);
     }
   }
@@ -355,7 +475,10 @@ function render(current, editing) {
     return;
   }
   renderBits(record);
+  renderLine(current);
   setText('hex', record.hex);
+  setText('bytes', bytesOf(record.hex));
+  put('bytes-note', record.hex.length > 4 ? 'lowest address first: little-endian, as on x86' : 'one byte');
   setText('class', record.class);
   put('source', fromText ? `${PATH_WORDS[view.path]}, rounding ${view.rounding}` : 'decoded from the pattern');
   if (editing !== patternEntry) {
@@ -401,8 +524,8 @@ function render(current, editing) {
     setText(`${side}-shortest`, explain[side] ?? 'none');
     $(step).disabled = record[side] === null;
   }
-  for (const button of document.querySelectorAll('[data-copy]')) {
-    button.disabled = record[button.dataset.copy] === null;
+  for (const button of copyButtons) {
+    button.disabled = copyText(record, button.dataset.copy) === null;
   }
 }
 
@@ -460,6 +583,7 @@ form.addEventListener('change', (event) => {
   if (event.target.type !== 'radio') {
     return;
   }
+  showShapeEntry();
   if (form.elements.f.value === 'shape') {
     if (!shapeTyped()) {
       shapeEntry.focus();
@@ -539,6 +663,7 @@ function chooseShape(how) {
 }
 
 shapeEntry.addEventListener('input', () => chooseShape('typing'));
+shapeEntry.addEventListener('blur', showShapeEntry);
 shapeEntry.addEventListener('keydown', (event) => {
   if (event.key === 'Enter') {
     event.preventDefault();
@@ -586,12 +711,12 @@ $('step-down').addEventListener('click', () => decodePattern(answer.record.down,
 $('step-up').addEventListener('click', () => decodePattern(answer.record.up, 'push'));
 
 const COPY_WORDS = {
-  hex: 'the hexadecimal pattern', hexfloat: 'the C99 hexadecimal float',
+  hex: 'the hexadecimal pattern', bytes: 'the bytes as they lie in memory', hexfloat: 'the C99 hexadecimal float',
   shortest: 'the shortest decimal', value: 'the exact decimal',
 };
-for (const button of document.querySelectorAll('[data-copy]')) {
+for (const button of copyButtons) {
   button.addEventListener('click', async () => {
-    const text = answer?.record[button.dataset.copy];
+    const text = answer?.record.ok ? copyText(answer.record, button.dataset.copy) : null;
     if (text == null) {
       return;
     }
@@ -619,6 +744,7 @@ readAddress();
 $('empty').textContent = 'Loading the engine…';
 loadEngine().then((loaded) => {
   engine = loaded;
+  buildFormatChoices();
   $('empty').textContent = 'Type a number to see how it is stored.';
   // What was typed while the engine loaded counts.
   if (numberEntry.value !== view.text) {
@@ -635,3 +761,9 @@ loadEngine().then((loaded) => {
 }, (error) => {
   $('empty').textContent = `The engine did not load: ${error.message}`;
 });
+
+// Offline: the worker keeps the page and the engine, and serves them when
+// the network does not answer. A page opened from a file has none.
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('worker.js').catch(() => {});
+}
