@@ -10,6 +10,7 @@
 //   format=single          a table row's name in any case, or a shape (e5m10)
 //   rounding=nearest       nearest, zero, down, up
 //   path=x87               x87, direct
+//   overflow=format        format (each format's own rule), saturate
 //   syntax=window          window, c; "window,c" reads C's syntax where the
 //                          window's finds no number (the page's entry)
 //   fields=hex,value       the record's fields, in that order ("all": every one)
@@ -193,6 +194,8 @@ bool ReadOption(std::string_view key, std::string_view value, TRequest& request)
         return ff::RoundingByName(value, request.options.rounding);
     if (key == "path")
         return Lookup(kPaths, value, &TPathName::path, request.options.path);
+    if (key == "overflow")
+        return ff::OverflowByName(value, request.options.overflow);
     if (key == "syntax") {
         request.syntaxes.clear();
         for (const std::string_view name : Split(value, ',')) {
@@ -423,7 +426,7 @@ std::vector<const char*> NamesOf(const Table& table) {
 extern "C" {
 
 // The engine's lists: the format table's layouts in its order, and the names
-// of the rounding directions, paths, syntaxes, encodings and fields, each in
+// of the rounding directions, paths, overflow modes, syntaxes, encodings and fields, each in
 // its table's order, with the default record's fields.
 EMSCRIPTEN_KEEPALIVE const char* ff_lists() {
     answer = "{\"formats\":[";
@@ -435,6 +438,7 @@ EMSCRIPTEN_KEEPALIVE const char* ff_lists() {
     answer += ']';
     AppendList(answer, "roundings", NamesOf(ff::RoundingTable));
     AppendList(answer, "paths", NamesOf(kPaths));
+    AppendList(answer, "overflows", NamesOf(ff::OverflowTable));
     AppendList(answer, "syntaxes", NamesOf(kSyntaxes));
     AppendList(answer, "encodings", NamesOf(kEncodings));
     AppendList(answer, "fields", rec::FieldNames());

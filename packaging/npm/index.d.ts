@@ -28,6 +28,9 @@ export type RoundingName = 'nearest' | 'zero' | 'down' | 'up';
 /** The paths, as paths() lists them: to extended and then the format, or once. */
 export type PathName = 'x87' | 'direct';
 
+/** The overflow modes, as overflows() lists them: each format's own rule, or saturating. */
+export type OverflowName = 'format' | 'saturate';
+
 /** The syntaxes of a text: the window's, or C's strtod's. */
 export type SyntaxName = 'window' | 'c';
 
@@ -144,6 +147,12 @@ export interface ConvertOptions {
    * 'overflow', never 'beyond extended'.
    */
   path?: PathName;
+  /**
+   * 'format' (the default): an overflow gets each format's own response and
+   * fails; 'saturate': it stores the largest finite value of its sign, with
+   * the overflow and inexact flags, and the record is ok.
+   */
+  overflow?: OverflowName;
   /** 'c' also reads hexadecimal floats ("0x1.8p3"), inf and nan. */
   syntax?: SyntaxName;
   /** The record's fields, in this order, instead of the default ones. */
@@ -163,9 +172,10 @@ export const ready: Promise<void>;
 /** The named formats; convert and decode also take shapes (see FormatName). */
 export function formats(): NamedFormat[];
 
-/** The rounding directions, the paths and the record's fields, as options name them. */
+/** The rounding directions, the paths, the overflow modes and the record's fields, as options name them. */
 export function roundings(): RoundingName[];
 export function paths(): PathName[];
+export function overflows(): OverflowName[];
 export function fields(): FieldName[];
 
 /** What a format is; throws RangeError for a name that is no format. */

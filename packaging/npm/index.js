@@ -76,6 +76,11 @@ function paths() {
   return loaded().paths.slice();
 }
 
+/** The overflow modes: 'format' (each format's own rule) and 'saturate'. */
+function overflows() {
+  return loaded().overflows.slice();
+}
+
 /** The record's fields, as the command line's --fields names them. */
 function fields() {
   return loaded().fields.slice();
@@ -185,18 +190,22 @@ function record(result) {
  * Converts a decimal text (the window's syntax: "0.1", "-2.5e3", " 12 ") to
  * the format. options.rounding is 'nearest' (the default), 'zero', 'down' or
  * 'up'; options.path 'x87' (the default) or 'direct', rounded once, straight
- * to the format; options.syntax 'c' also reads hexadecimal floats, inf and
+ * to the format; options.overflow 'format' (the default: each format's own
+ * rule) or 'saturate', which stores the largest finite value of the sign
+ * for an overflow, flagged as one but no failure; options.syntax 'c' also reads hexadecimal floats, inf and
  * nan; options.fields the record's fields. Returns the record; a text that is
  * not a number, or beyond the format, gives ok: false and failure.kind and
  * failure.reason.
  */
 function convert(text, format = 'single', options = {}) {
-  checkArguments('text', text, format, options, ['rounding', 'path', 'syntax', 'fields']);
+  checkArguments('text', text, format, options,
+                 ['rounding', 'path', 'overflow', 'syntax', 'fields']);
   const known = loaded();
   return record(call('_ff_convert', wellFormed(text), {
     format,
     rounding: choice(options, 'rounding', known.roundings, 'nearest'),
     path: choice(options, 'path', known.paths, 'x87'),
+    overflow: choice(options, 'overflow', known.overflows, 'format'),
     syntax: choice(options, 'syntax', known.syntaxes, 'window'),
     fields: fieldList(options),
   }));
@@ -222,4 +231,6 @@ function decode(pattern, format, options = {}) {
   }));
 }
 
-module.exports = { ready, formats, roundings, paths, fields, formatInfo, convert, decode };
+module.exports = {
+  ready, formats, roundings, paths, overflows, fields, formatInfo, convert, decode,
+};

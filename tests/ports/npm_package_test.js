@@ -94,11 +94,18 @@ const RESULTS = [
   ['convert', ['1e-4960', 'binary128', { path: 'direct' }], 'class', 'subnormal'],
   ['convert', ['1e-40', 'single', { path: 'direct' }], 'flags',
     { extended: ['inexact'], format: ['underflow', 'inexact'], direct: ['underflow', 'inexact'] }],
+  // Saturating: an overflow stores the largest finite value of its sign, in
+  // every direction, flagged as an overflow.
+  ['convert', ['1000', 'e4m3', { overflow: 'saturate' }], 'hex', '0x7E'],
+  ['convert', ['-1e10', 'e4m3', { overflow: 'saturate', rounding: 'down' }], 'hex', '0xFE'],
+  ['convert', ['1e6', 'e5m2', { overflow: 'saturate', rounding: 'up' }], 'flags',
+    { extended: [], format: ['overflow', 'inexact'], direct: ['overflow', 'inexact'] }],
 ];
 
 const FAILURES = [
   ['convert', ['1x'], 'not a number'],
   ['convert', ['1e39'], 'overflow'],
+  ['convert', ['1e39', 'single', { overflow: 'format' }], 'overflow'],
   ['convert', ['1e4950', 'double'], 'beyond extended'],
   ['convert', [''], 'not a number'],
   ['decode', ['0x123'], 'bad pattern'],
@@ -215,6 +222,7 @@ test('the declarations name what the engine names', async (t) => {
   for (const [type, names] of [['NamedFormat', floatformats.formats()],
                                ['RoundingName', floatformats.roundings()],
                                ['PathName', floatformats.paths()],
+                               ['OverflowName', floatformats.overflows()],
                                ['FieldName', floatformats.fields()],
                                ['Encoding', encodings]]) {
     await t.test(type, () => assert.deepStrictEqual(union(type), names));

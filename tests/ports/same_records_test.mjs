@@ -87,6 +87,7 @@ test('the page, npm and the command line name the same formats, roundings, paths
     // The page's address words, known before the engine loads.
     assert.deepStrictEqual(loader.ROUNDINGS, page.roundings);
     assert.deepStrictEqual(loader.PATHS, page.paths);
+    assert.deepStrictEqual(loader.OVERFLOWS, page.overflows);
     // An encoding's name is the suffix that the engine's shape names take.
     for (const { encoding } of page.formats.filter((row) => row.encoding !== 'ieee')) {
       assert.equal(page.layout(`e3m4${encoding}`).encoding, encoding);

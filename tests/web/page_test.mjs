@@ -1135,3 +1135,17 @@ test('an address of the older spelling, p=once, opens rounded once and is writte
   assert.equal(seen.query, '?n=9007199254740993.0000001&f=double&r=nearest&p=direct');
   await page.close();
 });
+
+test('saturating, an overflow stores the largest value of its sign, and the address keeps o=saturate', async () => {
+  const page = await open('?n=-1e10&f=E4M3&r=down&p=x87&o=saturate');
+  const seen = await page.evaluate(readPage);
+  assert.equal(await page.$eval('input[name="o"]:checked', (r) => r.value), 'saturate');
+  assert.equal(seen.fields.hex, '0xFE');
+  assert.equal(seen.query, '?n=-1e10&f=E4M3&r=down&p=x87&o=saturate');
+  // Each format's own rule is the default, left out of the address: E4M3
+  // stores its NaN, and the entry fails.
+  await page.click('input[name="o"][value="format"]');
+  await page.waitForFunction(() => !location.search.includes('o='));
+  assert.equal((await page.evaluate(readPage)).query, '?n=-1e10&f=E4M3&r=down&p=x87');
+  await page.close();
+});

@@ -1,7 +1,7 @@
 // The page: the entry and choices, the stored bits, what they mean, and the
 // view in the address. Every value shown comes from the engine's record
 // (floatformats.js); this file only lays it out.
-import { loadEngine, ROUNDINGS, PATHS } from './floatformats.js';
+import { loadEngine, ROUNDINGS, PATHS, OVERFLOWS } from './floatformats.js';
 import { NumberLine } from './numberline.js';
 
 const $ = (id) => document.getElementById(id);
@@ -25,6 +25,7 @@ const PATH_WORDS = { x87: 'the x87 way', direct: 'rounded once' };
 // What is shown: a text converted, or a stored pattern decoded, in a format.
 const view = {
   source: 'number', text: '', pattern: '', format: 'single', rounding: 'nearest', path: 'x87',
+  overflow: OVERFLOWS[0],
 };
 let engine = null;
 let answer = null;
@@ -46,6 +47,9 @@ function addressOf() {
   params.set('f', view.format);
   params.set('r', view.rounding);
   params.set('p', view.path);
+  if (view.overflow !== OVERFLOWS[0]) {
+    params.set('o', view.overflow);  // only when not each format's own rule
+  }
   return `?${params}`;
 }
 
@@ -55,6 +59,7 @@ function readAddress() {
   view.format = params.get('f') || 'single';
   view.rounding = pick('r', ROUNDINGS, 'nearest');
   view.path = pick('p', [...PAGE_PATHS, 'once'], 'x87') === 'x87' ? 'x87' : 'direct';
+  view.overflow = pick('o', OVERFLOWS, OVERFLOWS[0]);
   view.source = params.has('x') && !params.has('n') ? 'pattern' : 'number';
   view.pattern = params.get('x') ?? '';
   view.text = params.get('n') ?? '';
@@ -62,6 +67,7 @@ function readAddress() {
   showFormatChoice();
   form.elements.r.value = view.rounding;
   form.elements.p.value = view.path;
+  form.elements.o.value = view.overflow;
 }
 
 // The format's choice: its own, or "other shape" with the shape in the entry.
@@ -105,6 +111,7 @@ function buildFormatChoices() {
 }
 
 $('rounding-options').append(...ROUNDINGS.map((name, i) => radio('r', name, i === 0)));
+$('overflow-options').append(...OVERFLOWS.map((name, i) => radio('o', name, i === 0)));
 
 // how: 'push' a new entry, 'replace' the current one, or 'typing': the first
 // key of a run of typing makes a new entry, the rest replace it once typing
@@ -161,7 +168,8 @@ function compute() {
   if (view.text === '') {
     return null;
   }
-  return engine.convert(view.text, view.format, view.rounding, ENGINE_PATH[view.path]);
+  return engine.convert(view.text, view.format, view.rounding, ENGINE_PATH[view.path],
+    view.overflow);
 }
 
 // Works out the view now and shows it with the next frame: the browser then
@@ -350,8 +358,9 @@ function renderFailure(record) {
   }
 }
 
-function pathResult(result, formatName) {
-  return result.overflow ? `beyond the largest ${formatName}` : `${result.hex} = ${result.value}`;
+// beyond: the engine's words for a value past the format's largest.
+function pathResult(result, beyond) {
+  return result.overflow ? beyond : `${result.hex} = ${result.value}`;
 }
 
 // The pattern's bytes as they lie in memory, lowest address first
@@ -459,9 +468,8 @@ function render(current, editing) {
   }
   show('compare', paths !== null);
   if (paths !== null) {
-    const name = record.format;
-    setText('x87-result', pathResult(paths.x87, name));
-    setText('once-result', pathResult(paths.direct, name));
+    setText('x87-result', pathResult(paths.x87, explain.beyond));
+    setText('once-result', pathResult(paths.direct, explain.beyond));
     put('compare-note', `The results below are ${PATH_WORDS[view.path]}, as chosen under Path. `
       + 'The extended intermediate rounded it the other way.');
     for (const [way, box] of [['x87', 'x87-result'], ['direct', 'once-result']]) {
@@ -594,6 +602,7 @@ form.addEventListener('change', (event) => {
   }
   view.rounding = form.elements.r.value;
   view.path = form.elements.p.value;
+  view.overflow = form.elements.o.value;
   view.source = 'number';
   view.text = numberEntry.value;
   update();

@@ -4,11 +4,12 @@
 // options as lines of "key=value", and reads back one JSON object.
 import createEngine from './engine.js';
 
-// The rounding directions and paths as the page's address names them, known
-// before the engine has loaded; they are the engine's own lists (Engine's
-// roundings and paths), and a test holds them so.
+// The rounding directions, paths and overflow modes as the page's address
+// names them, known before the engine has loaded; they are the engine's own
+// lists (Engine's roundings, paths and overflows), and a test holds them so.
 export const ROUNDINGS = ['nearest', 'zero', 'down', 'up'];
 export const PATHS = ['x87', 'direct'];
+export const OVERFLOWS = ['format', 'saturate'];
 
 // The page's first word for rounding once, which its old addresses keep.
 const OLD_PATHS = { once: 'direct' };
@@ -24,9 +25,10 @@ export class Engine {
     const lists = this.answer(module._ff_lists());
     /** The format table, in its order: name, bits, field positions, texts. */
     this.formats = lists.formats;
-    /** The engine's names of the rounding directions, paths and syntaxes. */
+    /** The engine's names of the rounding directions, paths, overflow modes and syntaxes. */
     this.roundings = lists.roundings;
     this.paths = lists.paths;
+    this.overflows = lists.overflows;
     this.syntaxes = lists.syntaxes;
     /** The record's fields, and those of the command line's default record. */
     this.fields = lists.fields;
@@ -53,14 +55,15 @@ export class Engine {
 
   /**
    * The record of a text in a format ('single', 'e3m4', ...), rounding direction
-   * ('nearest', 'zero', 'down', 'up') and path ('x87' or 'direct'), with what
+   * ('nearest', 'zero', 'down', 'up'), path ('x87' or 'direct') and overflow
+   * mode ('format', each format's own rule, or 'saturate'), with what
    * the window's tooltips say about it, and where the two paths differ both
    * results ("paths", keyed by path). The text has the window's syntax or
    * C's (hexadecimal floats, inf, nan).
    */
-  convert(text, format, rounding, path) {
+  convert(text, format, rounding, path, overflow = 'format') {
     return this.call('_ff_convert', text, {
-      format: this.formatName(format), rounding, path: OLD_PATHS[path] ?? path,
+      format: this.formatName(format), rounding, path: OLD_PATHS[path] ?? path, overflow,
       syntax: 'window,c', fields: 'all', explain: 1,
     });
   }
