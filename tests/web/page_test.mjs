@@ -817,6 +817,10 @@ test('the keyboard alone reaches and uses every control', async () => {
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'p');
   await page.keyboard.press('ArrowRight');   // rounded once
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'o');
+  await page.keyboard.press('ArrowRight');   // saturate
+  await page.keyboard.press('ArrowLeft');    // each format's own rule
   let seen = await page.evaluate(readPage);
   assert.equal(seen.query, '?n=9007199254740993.0000001&f=double&r=nearest&p=direct');
   assert.equal(seen.fields.hex, '0x4340000000000001');
