@@ -76,7 +76,7 @@ endef
 .PHONY: all deps build run lint test test-asan bench bench-first-paint fuzz screenshot deb lint-deb \
         python test-python bench-python \
         cross-arm64 cross-then-native native-cli windows-deps build-windows test-windows windows-screenshot \
-        wasm-deps \
+        wasm-deps port-deps cross-prefixes \
         build-wasm test-wasm web serve-web web-test-deps test-web bench-web web-screenshot dist clean
 
 all: build
@@ -280,7 +280,7 @@ windows-screenshot: build-windows
 # emcc's own tools need Debian's node modules (acorn). emcc is a Python
 # program started for every file it compiles: Debian's own python3 starts it
 # at once, where a python3 found first on PATH may be a slow shim.
-WASM_GOALS := build-wasm test-wasm wasm-deps web serve-web test-web bench-web web-screenshot dist
+WASM_GOALS := build-wasm test-wasm wasm-deps cross-prefixes web serve-web test-web bench-web web-screenshot dist
 $(WASM_GOALS): export NODE_PATH := /usr/share/nodejs
 $(WASM_GOALS): export EMSDK_PYTHON := /usr/bin/python3
 
@@ -339,6 +339,19 @@ web-screenshot: web web-test-deps
 	$(call install_missing,pngquant)
 	node docs/web_screenshot.mjs $(WEB_SITE) build-web/web-screenshot.png
 	pngquant --quality=70-90 --speed 1 --force --output docs/web-screenshot.png build-web/web-screenshot.png
+
+# --- Both ports' prefixes at once --------------------------------------------
+# What the ports install, then the three prefixes (both Windows targets and
+# WebAssembly) made side by side, for CI to start beside the native steps:
+# cross-prefixes installs nothing once port-deps has run, so it never meets
+# another step's apt.
+port-deps: windows-deps wasm-deps
+
+cross-prefixes: port-deps
+	@pids=""; for target in $(WINDOWS_ARCHS:%=%-w64-mingw32) wasm32-emscripten; do \
+	  $(call cross_prefix,$$target) & pids="$$pids $$!"; \
+	done; \
+	status=0; for pid in $$pids; do wait $$pid || status=1; done; exit $$status
 
 # --- Artefacts, in build-dist/ ------------------------------------------------
 # floatformats-<version>-windows-<arch>.zip (the stripped program, README,
