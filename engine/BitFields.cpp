@@ -27,7 +27,7 @@ TBitFields Split(std::string bin, const TFormatLayout& layout) {
 }  // namespace
 
 TBitFields FieldsOf(const TPattern& pattern) {
-    return Split(pattern.bitString(), pattern.layout());
+    return Split(pattern.bitString(), FieldLayout(pattern.format()));
 }
 
 std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format) {

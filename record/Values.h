@@ -137,7 +137,7 @@ private:
                 value = FormatName(*record_.format);
                 return true;
             case Field::Sign:  // none without a sign bit (E8M0)
-                if (!stored().layout().hasSign())
+                if (!floatformats::FieldLayout(stored().format()).hasSign())
                     return false;
                 value = BitRange(field);
                 return true;
