@@ -77,7 +77,11 @@ inline const FieldRow& RowOf(Field field) {
 }
 
 // A copy: a shape's layout, and the name in it, is a value made for the call.
+// A table row's name is taken from its row, without a copy of the layout.
 inline std::string FormatName(TFloatFormat format) {
+    const std::size_t row = floatformats::NamedIndex(format);
+    if (row < floatformats::FormatTable.size())
+        return floatformats::FormatTable[row].name;
     return FormatLayout(format).name;
 }
 
