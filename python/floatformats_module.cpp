@@ -31,10 +31,6 @@ namespace ff = floatformats;
 
 namespace {
 
-// The path names, as the command line takes them.
-constexpr const char* kX87Path = "x87";
-constexpr const char* kDirectPath = "direct";
-
 ff::TFloatFormat FormatNamed(const std::string& name) {
     ff::TFloatFormat format;
     if (!ff::FormatByName(name, format))
@@ -48,9 +44,7 @@ ff::TOptions OptionsNamed(const std::string& rounding, const std::string& path,
     if (!ff::RoundingByName(rounding, options.rounding))
         throw py::value_error("unknown rounding: " +
                               py::repr(py::str(rounding)).cast<std::string>());
-    if (path == kDirectPath)
-        options.path = ff::paDirect;
-    else if (path != kX87Path)
+    if (!ff::PathByName(path, options.path))
         throw py::value_error("unknown path: " + py::repr(py::str(path)).cast<std::string>());
     if (!ff::OverflowByName(overflow, options.overflow))
         throw py::value_error("unknown overflow: " +
@@ -483,9 +477,7 @@ std::string RecordJson(const std::string& input, const std::string& formatName, 
                        const std::vector<std::string>& fieldNames, bool littleEndian) {
     const ff::TFloatFormat format = FormatNamed(formatName);
     ff::TOptions options = OptionsNamed(rounding, path, overflow);
-    if (syntax == "window")
-        options.syntax = ff::syWindow;
-    else if (syntax != "c")
+    if (!ff::SyntaxByName(syntax, options.syntax))
         throw py::value_error("unknown syntax: " + py::repr(py::str(syntax)).cast<std::string>());
     std::vector<floatformats_record::Field> fields;
     for (const std::string& name : fieldNames) {
@@ -549,7 +541,16 @@ PYBIND11_MODULE(_floatformats, m) {
     for (const ff::TOverflowName& row : ff::OverflowTable)
         overflows.emplace_back(row.name);
     m.attr("OVERFLOWS") = overflows;
-    m.attr("PATHS") = std::vector<std::string>{kX87Path, kDirectPath};
+    std::vector<std::string> paths;
+    paths.reserve(ff::PathTable.size());
+    for (const ff::TPathName& row : ff::PathTable)
+        paths.emplace_back(row.name);
+    m.attr("PATHS") = paths;
+    std::vector<std::string> syntaxes;
+    syntaxes.reserve(ff::SyntaxTable.size());
+    for (const ff::TSyntaxName& row : ff::SyntaxTable)
+        syntaxes.emplace_back(row.name);
+    m.attr("SYNTAXES") = syntaxes;
     py::dict flags;
     for (const ff::TFlagName& row : ff::FlagTable)
         flags[row.name] = static_cast<unsigned>(row.flag);
