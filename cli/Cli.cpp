@@ -270,16 +270,6 @@ std::string ValuesHelp(const std::array<Row, kSize>& table, Value Row::*value, V
     return last != nullptr ? Listed(items, last) : out;
 }
 
-// The names of a table's rows, as an option's check takes them.
-template <typename Row, std::size_t kSize>
-std::vector<std::string> NamesOf(const std::array<Row, kSize>& table) {
-    std::vector<std::string> names;
-    names.reserve(kSize);
-    for (const Row& row : table)
-        names.emplace_back(row.name);
-    return names;
-}
-
 // The rounding directions' names, for --rounding's help: "nearest (ties to
 // even, the default), zero, down or up".
 std::string RoundingNamesHelp() {
@@ -577,22 +567,23 @@ void AddOptions(CLI::App& app, Arguments& args) {
     args.roundingOption =
         app.add_option("--rounding", args.rounding,
                        "the rounding direction of every step: " + RoundingNamesHelp())
-            ->check(CLI::IsMember(NamesOf(floatformats::RoundingTable)));
+            ->check(CLI::IsMember(floatformats::NamesOf(floatformats::RoundingTable)));
     args.pathOption =
         app.add_option("--path", args.path,
                        ValuesHelp(floatformats::PathTable, &floatformats::TPathName::path,
                                   defaults.path, PathHelp, nullptr))
-            ->check(CLI::IsMember(NamesOf(floatformats::PathTable)));
-    args.overflowOption = app.add_option("--overflow", args.overflow,
-                                         ValuesHelp(floatformats::OverflowTable,
-                                                    &floatformats::TOverflowName::overflow,
-                                                    defaults.overflow, OverflowHelp, nullptr))
-                              ->check(CLI::IsMember(NamesOf(floatformats::OverflowTable)));
+            ->check(CLI::IsMember(floatformats::NamesOf(floatformats::PathTable)));
+    args.overflowOption =
+        app.add_option(
+               "--overflow", args.overflow,
+               ValuesHelp(floatformats::OverflowTable, &floatformats::TOverflowName::overflow,
+                          defaults.overflow, OverflowHelp, nullptr))
+            ->check(CLI::IsMember(floatformats::NamesOf(floatformats::OverflowTable)));
     args.syntaxOption =
         app.add_option("--syntax", args.syntax,
                        ValuesHelp(floatformats::SyntaxTable, &floatformats::TSyntaxName::syntax,
                                   defaults.syntax, SyntaxHelp, "or"))
-            ->check(CLI::IsMember(NamesOf(floatformats::SyntaxTable)));
+            ->check(CLI::IsMember(floatformats::NamesOf(floatformats::SyntaxTable)));
     args.fieldsOption =
         app.add_option("--fields", args.fieldList,
                        "the fields each record shows, in this order, separated by commas (see "

@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -531,26 +532,10 @@ PYBIND11_MODULE(_floatformats, m) {
     m.def("format_names", &FormatNames, "The named formats, in the engine's order.");
     m.def("format_info", &FormatInfo, py::arg("format"),
           "The name, widths, bias and largest finite value of a format.");
-    std::vector<std::string> roundings;
-    roundings.reserve(ff::RoundingTable.size());
-    for (const ff::TRoundingName& row : ff::RoundingTable)
-        roundings.emplace_back(row.name);
-    m.attr("ROUNDINGS") = roundings;
-    std::vector<std::string> overflows;
-    overflows.reserve(ff::OverflowTable.size());
-    for (const ff::TOverflowName& row : ff::OverflowTable)
-        overflows.emplace_back(row.name);
-    m.attr("OVERFLOWS") = overflows;
-    std::vector<std::string> paths;
-    paths.reserve(ff::PathTable.size());
-    for (const ff::TPathName& row : ff::PathTable)
-        paths.emplace_back(row.name);
-    m.attr("PATHS") = paths;
-    std::vector<std::string> syntaxes;
-    syntaxes.reserve(ff::SyntaxTable.size());
-    for (const ff::TSyntaxName& row : ff::SyntaxTable)
-        syntaxes.emplace_back(row.name);
-    m.attr("SYNTAXES") = syntaxes;
+    m.attr("ROUNDINGS") = ff::NamesOf(ff::RoundingTable);
+    m.attr("OVERFLOWS") = ff::NamesOf(ff::OverflowTable);
+    m.attr("PATHS") = ff::NamesOf(ff::PathTable);
+    m.attr("SYNTAXES") = ff::NamesOf(ff::SyntaxTable);
     py::dict flags;
     for (const ff::TFlagName& row : ff::FlagTable)
         flags[row.name] = static_cast<unsigned>(row.flag);

@@ -246,14 +246,6 @@ TEST(CliWords, HelpNamesTheEnginesFormatsAndRoundings) {
         EXPECT_NE(rounding.find(row.name), std::string::npos) << row.name;
 }
 
-template <typename Table>
-std::vector<std::string> NamesOf(const Table& table) {
-    std::vector<std::string> names;
-    for (const auto& row : table)
-        names.emplace_back(row.name);
-    return names;
-}
-
 // The options named by the engine's tables take each of their names, and
 // no other; each option's help names them all.
 TEST(CliWords, OptionsTakeTheEnginesNames) {
@@ -262,10 +254,10 @@ TEST(CliWords, OptionsTakeTheEnginesNames) {
         std::vector<std::string> names;
     };
     const std::vector<Case> cases = {
-        {"--rounding", NamesOf(floatformats::RoundingTable)},
-        {"--path", NamesOf(floatformats::PathTable)},
-        {"--overflow", NamesOf(floatformats::OverflowTable)},
-        {"--syntax", NamesOf(floatformats::SyntaxTable)},
+        {"--rounding", floatformats::NamesOf(floatformats::RoundingTable)},
+        {"--path", floatformats::NamesOf(floatformats::PathTable)},
+        {"--overflow", floatformats::NamesOf(floatformats::OverflowTable)},
+        {"--syntax", floatformats::NamesOf(floatformats::SyntaxTable)},
     };
     const std::string help = HelpWords();
     for (const Case& c : cases) {

@@ -384,15 +384,6 @@ void AppendLayout(std::string& out, const ff::TFormatLayout& layout) {
     out += '}';
 }
 
-template <typename Table>
-std::vector<const char*> NamesOf(const Table& table) {
-    std::vector<const char*> names;
-    names.reserve(table.size());
-    for (const auto& row : table)
-        names.push_back(row.name);
-    return names;
-}
-
 }  // namespace
 
 extern "C" {
@@ -408,11 +399,11 @@ EMSCRIPTEN_KEEPALIVE const char* ff_lists() {
         AppendLayout(answer, layout);
     }
     answer += ']';
-    AppendList(answer, "roundings", NamesOf(ff::RoundingTable));
-    AppendList(answer, "paths", NamesOf(ff::PathTable));
-    AppendList(answer, "overflows", NamesOf(ff::OverflowTable));
-    AppendList(answer, "syntaxes", NamesOf(ff::SyntaxTable));
-    AppendList(answer, "encodings", NamesOf(kEncodings));
+    AppendList(answer, "roundings", ff::NamesOf(ff::RoundingTable));
+    AppendList(answer, "paths", ff::NamesOf(ff::PathTable));
+    AppendList(answer, "overflows", ff::NamesOf(ff::OverflowTable));
+    AppendList(answer, "syntaxes", ff::NamesOf(ff::SyntaxTable));
+    AppendList(answer, "encodings", ff::NamesOf(kEncodings));
     AppendList(answer, "fields", rec::FieldNames());
     std::vector<const char*> defaults;
     defaults.reserve(rec::DefaultFields().size());

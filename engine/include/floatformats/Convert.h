@@ -87,6 +87,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <floatformats/FloatFormat.h>
 #include <floatformats/NumberText.h>
@@ -160,6 +161,17 @@ static_assert(detail::RowsAtTheirIndex(SyntaxTable, &TSyntaxName::syntax),
               "each syntax sits at its own index");
 static_assert(detail::RowsAtTheirIndex(OverflowTable, &TOverflowName::overflow),
               "each overflow mode sits at its own index");
+
+// The names of a table's rows, in its order: the lists that the faces show
+// and check their options against.
+template <typename Row, std::size_t kSize>
+std::vector<std::string> NamesOf(const std::array<Row, kSize>& table) {
+    std::vector<std::string> names;
+    names.reserve(kSize);
+    for (const Row& row : table)
+        names.emplace_back(row.name);
+    return names;
+}
 
 // The names of a path, a syntax and an overflow mode, as their tables have
 // them.
