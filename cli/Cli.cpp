@@ -213,6 +213,63 @@ std::string FormatsHelp() {
            "\n";
 }
 
+// What --path, --overflow and --syntax tell of each of their values, by the
+// engine's names of them; null where the option's help says no more than
+// the name.
+const char* PathHelp(floatformats::TPath path) {
+    switch (path) {
+        case floatformats::paX87:
+            return "each text is rounded to the 80-bit extended format, then to the format";
+        case floatformats::paDirect:
+            return "rounded once, straight to the format, which reaches binary128's whole range "
+                   "and precision (see Fields below)";
+    }
+    return nullptr;
+}
+
+const char* OverflowHelp(floatformats::TOverflow overflow) {
+    switch (overflow) {
+        case floatformats::ovFormat:
+            return "an overflow stores what the format stores for it and fails";
+        case floatformats::ovSaturate:
+            return "it stores the largest finite value of its sign, in every direction, and "
+                   "converts (its flags still say overflow)";
+    }
+    return nullptr;
+}
+
+const char* SyntaxHelp(floatformats::TSyntax syntax) {
+    switch (syntax) {
+        case floatformats::syWindow:
+            return nullptr;
+        case floatformats::syC:
+            return "C's strtod syntax, which also reads hexadecimal floats (0x1.8p3), inf, "
+                   "infinity and nan(...)";
+    }
+    return nullptr;
+}
+
+// An option's values from the engine's table, for its help: each name, "(the
+// default)" after the default's, and what the option's help tells of it
+// after a colon; as a sentence lists them, with `last` before the last, or
+// without a last word separated by semicolons.
+template <typename Row, std::size_t kSize, typename Value>
+std::string ValuesHelp(const std::array<Row, kSize>& table, Value Row::*value, Value fallback,
+                       const char* (*help)(Value), const char* last) {
+    std::string out;
+    std::vector<std::string> items;
+    for (const Row& row : table) {
+        std::string item = row.name;
+        if (row.*value == fallback)
+            item += " (the default)";
+        if (const char* text = help(row.*value); text != nullptr)
+            item += std::string(": ") + text;
+        out += (out.empty() ? "" : "; ") + item;
+        items.push_back(item);
+    }
+    return last != nullptr ? Listed(items, last) : out;
+}
+
 // The rounding directions' names, for --rounding's help: "nearest (ties to
 // even, the default), zero, down or up".
 std::string RoundingNamesHelp() {
@@ -471,12 +528,12 @@ struct Arguments {
     // Which of kFormatFlags are given.
     std::array<bool, kFormatFlags.size()> formatFlags{};
     std::string formatName;
-    std::string rounding = "nearest";
-    std::string syntax = "window";
+    std::string rounding = floatformats::RoundingName(floatformats::TOptions{}.rounding).name;
+    std::string syntax = floatformats::SyntaxName(floatformats::TOptions{}.syntax);
     std::string fieldList;
     std::string byteOrder = "big";
-    std::string path = "x87";
-    std::string overflow = "format";
+    std::string path = floatformats::PathName(floatformats::TOptions{}.path);
+    std::string overflow = floatformats::OverflowName(floatformats::TOptions{}.overflow);
     // Set by AddOptions; they tell whether an option was given at all.
     CLI::Option* roundingOption = nullptr;
     CLI::Option* syntaxOption = nullptr;
@@ -506,35 +563,27 @@ void AddOptions(CLI::App& app, Arguments& args) {
             },
             "NAME"));
 
-    std::vector<std::string> roundingNames;
-    roundingNames.reserve(floatformats::RoundingTable.size());
-    for (const auto& row : floatformats::RoundingTable)
-        roundingNames.emplace_back(row.name);
+    const floatformats::TOptions defaults;
     args.roundingOption =
         app.add_option("--rounding", args.rounding,
                        "the rounding direction of every step: " + RoundingNamesHelp())
-            ->check(CLI::IsMember(roundingNames));
+            ->check(CLI::IsMember(floatformats::NamesOf(floatformats::RoundingTable)));
     args.pathOption =
         app.add_option("--path", args.path,
-                       "x87 (the default): each text is rounded to the 80-bit extended format, "
-                       "then to the format; direct: rounded once, straight to the format, which "
-                       "reaches binary128's whole range and precision (see Fields below)")
-            ->check(CLI::IsMember({"x87", "direct"}));
-    std::vector<std::string> overflowNames;
-    overflowNames.reserve(floatformats::OverflowTable.size());
-    for (const auto& row : floatformats::OverflowTable)
-        overflowNames.emplace_back(row.name);
+                       ValuesHelp(floatformats::PathTable, &floatformats::TPathName::path,
+                                  defaults.path, PathHelp, nullptr))
+            ->check(CLI::IsMember(floatformats::NamesOf(floatformats::PathTable)));
     args.overflowOption =
-        app.add_option("--overflow", args.overflow,
-                       "format (the default): an overflow stores what the format stores for it "
-                       "and fails; saturate: it stores the largest finite value of its sign, in "
-                       "every direction, and converts (its flags still say overflow)")
-            ->check(CLI::IsMember(overflowNames));
+        app.add_option(
+               "--overflow", args.overflow,
+               ValuesHelp(floatformats::OverflowTable, &floatformats::TOverflowName::overflow,
+                          defaults.overflow, OverflowHelp, nullptr))
+            ->check(CLI::IsMember(floatformats::NamesOf(floatformats::OverflowTable)));
     args.syntaxOption =
         app.add_option("--syntax", args.syntax,
-                       "window (the default) or c: C's strtod syntax, which also reads "
-                       "hexadecimal floats (0x1.8p3), inf, infinity and nan(...)")
-            ->check(CLI::IsMember({"window", "c"}));
+                       ValuesHelp(floatformats::SyntaxTable, &floatformats::TSyntaxName::syntax,
+                                  defaults.syntax, SyntaxHelp, "or"))
+            ->check(CLI::IsMember(floatformats::NamesOf(floatformats::SyntaxTable)));
     args.fieldsOption =
         app.add_option("--fields", args.fieldList,
                        "the fields each record shows, in this order, separated by commas (see "
@@ -655,10 +704,8 @@ void ApplyConversionOptions(Arguments& args) {
     floatformats::TOptions& conversion = args.options.conversion;
     // The parser has checked the name.
     floatformats::RoundingByName(args.rounding, conversion.rounding);
-    if (args.syntax == "c")
-        conversion.syntax = floatformats::syC;
-    if (args.path == "direct")
-        conversion.path = floatformats::paDirect;
+    floatformats::SyntaxByName(args.syntax, conversion.syntax);
+    floatformats::PathByName(args.path, conversion.path);
     floatformats::OverflowByName(args.overflow, conversion.overflow);
     args.options.littleEndian = args.byteOrder == "little";
 }

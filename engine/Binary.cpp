@@ -9,13 +9,13 @@ namespace floatformats::detail {
 namespace {
 
 // A pattern from its three fields; the coefficient field is given whole.
-TPattern Assemble(TFloatFormat format, bool negative, std::uint64_t biased, TUint128 coefficient) {
-    const TFormatLayout& layout = FormatLayout(format);
+TPattern Assemble(const TFormatLayout& layout, bool negative, std::uint64_t biased,
+                  TUint128 coefficient) {
     const auto coefBits = static_cast<int>(layout.coefBits());
     TUint128 bits = coefficient | ShiftLeft({0, biased}, coefBits);
     if (negative && layout.hasSign())
         bits = bits | ShiftLeft({0, 1}, static_cast<int>(layout.bits) - 1);
-    return TPattern(format, bits.low, bits.high);
+    return TPattern(layout, bits.low, bits.high);
 }
 
 TUint128 AllOnes(int count) {
@@ -25,13 +25,13 @@ TUint128 AllOnes(int count) {
 }  // namespace
 
 TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     const bool negative = value.negative;
     const std::int64_t exponent = value.exponent;
     const TUint128 sig{value.high, value.low};
     const int length = BitLength(sig);
     if (length == 0)  // FNUZ formats have no negative zero
-        return Assemble(format, negative && layout.encoding != enFnuz, 0, {});
+        return Assemble(layout, negative && layout.encoding != enFnuz, 0, {});
     const int fractionBits = layout.fractionBits();
     const std::int64_t minExponent = layout.minExponent();
     const std::int64_t lead = exponent + length - 1;
@@ -39,7 +39,7 @@ TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
         // Subnormal: the coefficient counts units of 2^(minExponent - fractionBits).
         const auto shift = static_cast<int>(exponent - (minExponent - fractionBits));
         const TUint128 coefficient = shift >= 0 ? ShiftLeft(sig, shift) : ShiftRight(sig, -shift);
-        return Assemble(format, negative, 0, coefficient);
+        return Assemble(layout, negative, 0, coefficient);
     }
     // Normal: the significand as exactly `precision` bits.
     const int shift = layout.precision() - length;
@@ -48,45 +48,45 @@ TPattern PackExact(TFloatFormat format, const TUnpacked& value) {
         const TUint128 hidden = ShiftLeft({0, 1}, fractionBits);
         normalized = {normalized.high & ~hidden.high, normalized.low & ~hidden.low};
     }
-    return Assemble(format, negative, static_cast<std::uint64_t>(lead + layout.bias()), normalized);
+    return Assemble(layout, negative, static_cast<std::uint64_t>(lead + layout.bias()), normalized);
 }
 
 TPattern Infinity(TFloatFormat format, bool negative) {
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     if (layout.encoding == enFinite)  // saturates, as OCP's MX conversion clamps
         return LargestFinite(format, negative);
     if (layout.encoding != enIeee)
         return QuietNaN(format, negative);
     const TUint128 j = layout.explicitIntegerBit ? TUint128{0, std::uint64_t{1} << 63} : TUint128{};
-    return Assemble(format, negative, layout.maxBiased(), j);
+    return Assemble(layout, negative, layout.maxBiased(), j);
 }
 
 TPattern QuietNaN(TFloatFormat format, bool negative) {
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     const auto coefBits = static_cast<int>(layout.coefBits());
     switch (layout.encoding) {
         case enIeee:
             break;
         case enFn:
-            return Assemble(format, negative, layout.maxBiased(), AllOnes(coefBits));
+            return Assemble(layout, negative, layout.maxBiased(), AllOnes(coefBits));
         case enFnuz:  // the sign bit alone, whatever the NaN's sign
-            return Assemble(format, true, 0, {});
+            return Assemble(layout, true, 0, {});
         case enFinite:  // no NaN: a zero of the sign stands for it
-            return Assemble(format, negative, 0, {});
+            return Assemble(layout, negative, 0, {});
     }
     // The quiet bit is the top fraction bit; the extended format sets J too.
     const int ones = layout.explicitIntegerBit ? 2 : 1;
-    return Assemble(format, negative, layout.maxBiased(),
+    return Assemble(layout, negative, layout.maxBiased(),
                     ShiftLeft(AllOnes(ones), coefBits - ones));
 }
 
 TPattern LargestFinite(TFloatFormat format, bool negative) {
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     const TUint128 ones = AllOnes(static_cast<int>(layout.coefBits()));
     // All ones but the last coefficient bit where the all-ones pattern is the NaN.
     const TUint128 coefficient =
         layout.largestBelowAllOnes() ? TUint128{ones.high, ones.low - 1} : ones;
-    return Assemble(format, negative, layout.largestBiased(), coefficient);
+    return Assemble(layout, negative, layout.largestBiased(), coefficient);
 }
 
 namespace {
@@ -162,7 +162,7 @@ bool TinyAfterRounding(const TBinary& value, int precision, std::int64_t minExpo
 }  // namespace
 
 TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     const int p = layout.precision();
     const bool zero = value.significand == 0 && !value.sticky;
     // Without sign and zero (E8M0), zeros and negative values have no
@@ -218,7 +218,7 @@ TRounded RoundAnyToFormat(const TBinary& value, TFloatFormat format, TRounding r
 }
 
 TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) {
-    if (negative && !FormatLayout(format).hasSign())  // no negative value: the NaN
+    if (negative && !FieldLayout(format).hasSign())  // no negative value: the NaN
         return {QuietNaN(format, false), false, flInvalid};
     return {TowardZero(rounding, negative) ? LargestFinite(format, negative)
                                            : Infinity(format, negative),
@@ -226,7 +226,7 @@ TRounded MaskedOverflow(TFloatFormat format, bool negative, TRounding rounding) 
 }
 
 TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding) {
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     const bool j = (value.significand >> 63) != 0;
     // An integer bit of 0 under a nonzero exponent: the x87 refuses the
     // operand and stores its default NaN, negative and quiet.
@@ -249,14 +249,14 @@ TRounded Narrow(const TExtended& value, TFloatFormat format, TRounding rounding)
         const int fractionBits = layout.fractionBits();
         const TUint128 payload = fractionBits >= 63 ? ShiftLeft({0, fraction}, fractionBits - 63)
                                                     : ShiftRight({0, fraction}, 63 - fractionBits);
-        return {TPattern(format, quiet.low() | payload.low, quiet.high() | payload.high), false,
+        return {TPattern(layout, quiet.low() | payload.low, quiet.high() | payload.high), false,
                 signalling};
     }
     return RoundToFormat(BinaryOf(value), format, rounding);
 }
 
 TUnpacked Unpack(const TPattern& pattern) {
-    const TFormatLayout& layout = pattern.layout();
+    const TFormatLayout layout = FieldLayout(pattern.format());
     const int fractionBits = layout.fractionBits();
     const auto biased = static_cast<std::int64_t>(pattern.biasedExponent());
     TUint128 sig{pattern.coefficientHigh(), pattern.coefficientLow()};
@@ -266,7 +266,7 @@ TUnpacked Unpack(const TPattern& pattern) {
 }
 
 std::int64_t LastPlaceExponent(const TPattern& pattern) {
-    const TFormatLayout& layout = pattern.layout();
+    const TFormatLayout layout = FieldLayout(pattern.format());
     const auto biased = static_cast<std::int64_t>(pattern.biasedExponent());
     return std::max<std::int64_t>(biased, layout.minNormalBiased()) - layout.bias() -
            layout.fractionBits();

@@ -1,6 +1,10 @@
 // Binary values on their way into a format's pattern, for the engine's own
 // sources: rounding a significand to a format in any direction, with the
 // x87's overflow rule and masked response, and packing an exact value.
+//
+// Every format given here is one the engine takes (the public calls check
+// theirs first, detail::ValidFormat): these take its positions and widths
+// from FieldLayout, with no table search and no name.
 #pragma once
 
 #include <floatformats/Convert.h>
@@ -106,7 +110,7 @@ inline TRounded RoundToFormat(const TBinary& value, const TFormatLayout& layout,
     return RoundAnyToFormat(value, layout.format, rounding);
 }
 inline TRounded RoundToFormat(const TBinary& value, TFloatFormat format, TRounding rounding) {
-    return RoundToFormat(value, FormatLayout(format), rounding);
+    return RoundToFormat(value, FieldLayout(format), rounding);
 }
 
 // A finite extended value as a TBinary (exact: no sticky).

@@ -7,19 +7,20 @@
 namespace floatformats {
 namespace {
 
-// The fields of a bit string that the result takes over.
-TBitFields Split(std::string bin, const TFormatLayout& layout) {
+// The fields of a bit string of a valid format, which the result takes
+// over.
+TBitFields Split(std::string bin, const TFloatFormat& format) {
+    const TFormatLayout layout = FieldLayout(format);
     if (bin.size() != layout.bits) {
         throw std::invalid_argument("bit string does not match the format");
     }
-    TBitFields fields;
-    // Positions count from 1.
-    auto field = [&bin](std::size_t first, std::size_t last) {
-        return bin.substr(first - 1, last - first + 1);
-    };
-    fields.sign = layout.hasSign() ? field(layout.signPos, layout.signPos) : "";
-    fields.exponent = field(layout.expFirst, layout.expLast);
-    fields.coef = field(layout.coefFirst, layout.coefLast);
+    // Positions count from 1. Each field is made in its place in the
+    // result, the whole string moved in last.
+    const char* const bits = bin.data();
+    TBitFields fields{{},
+                      {bits, layout.hasSign() ? 1u : 0u},
+                      {bits + layout.expFirst - 1, layout.exponentBits()},
+                      {bits + layout.coefFirst - 1, layout.coefBits()}};
     fields.bin = std::move(bin);
     return fields;
 }
@@ -27,7 +28,7 @@ TBitFields Split(std::string bin, const TFormatLayout& layout) {
 }  // namespace
 
 TBitFields FieldsOf(const TPattern& pattern) {
-    return Split(pattern.bitString(), pattern.layout());
+    return Split(pattern.bitString(), pattern.format());
 }
 
 std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format) {
@@ -36,7 +37,7 @@ std::string BuildBitString(const TStoredBytes& stored, TFloatFormat format) {
 }
 
 TBitFields SplitBitFields(std::string_view bin, TFloatFormat format) {
-    return Split(std::string(bin), FormatLayout(format));
+    return Split(std::string(bin), detail::ValidFormat(format));
 }
 
 }  // namespace floatformats

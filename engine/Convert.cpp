@@ -201,10 +201,11 @@ std::optional<TExtended> ToExtended(const TScan& scan, TRounding rounding, TFlag
 // truncation where the format has fewer than 64 bits, the extended format by
 // the first rounding, else the exact value.
 TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
-    const int precision = FormatLayout(format).precision();
+    const TFormatLayout layout = FieldLayout(format);
+    const int precision = layout.precision();
     if (scan.kind == TKind::Decimal && precision < TExtended::kPrecision) {
         if (TBinary truncated; detail::FastTruncated(scan, precision, truncated))
-            return detail::RoundToFormat(truncated, format, rounding);
+            return detail::RoundToFormat(truncated, layout, rounding);
     }
     if (TExtended quick; format == ffExtended && scan.kind == TKind::Decimal) {
         if (TFlags flags = 0; QuickFirstRounding(scan, rounding, quick, flags))
@@ -221,7 +222,7 @@ TRounded Direct(const TScan& scan, TFloatFormat format, TRounding rounding) {
 bool IsHalfway(const TExtended& value, TFloatFormat format) {
     if (value.significand == 0 || value.exponent == 0x7FFF)
         return false;
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     const TBinary b = detail::BinaryOf(value);
     const int length = 64 - detail::CountLeadingZeros(b.significand);
     const std::int64_t lead = b.exponent + length - 1;
@@ -335,7 +336,7 @@ TConversion ConvertScanned(TScan scan, std::string_view text, TFloatFormat forma
     // result at the smallest normal value or below can differ in its
     // tininess alone (the first rounding may land on a midpoint of the finer
     // grid that tininess looks at).
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     const bool wider = layout.precision() > TExtended::kPrecision;
     const bool tinyNearest = rounding == rdNearest && (stored.flags & flInexact) != 0 &&
                              stored.pattern.biasedExponent() <= 1;
@@ -362,7 +363,9 @@ TConversion ConvertScanned(TScan scan, std::string_view text, TFloatFormat forma
 // fewer than 64 bits.
 [[gnu::always_inline]] inline std::optional<TFromCharsResult> QuickFromScan(
     const TScan& plain, const char* first, TFloatFormat format, const TOptions& options) {
-    const TFormatLayout& layout = FormatLayout(format);  // a table search: once
+    // The format is checked here, once, for Convert's and FromChars' quick
+    // lanes; its positions and widths need no table search.
+    const TFormatLayout layout = FieldLayout(detail::ValidFormat(format));
     const int precision = layout.precision();
     TBinary value;
     TFlags flags = 0;

@@ -47,7 +47,7 @@ TExtended StrToFloat(std::string_view text) {
 }
 
 TStoredBytes StoreInFormat(const TExtended& value, TFloatFormat format) {
-    const detail::TRounded stored = detail::Narrow(value, format, rdNearest);
+    const detail::TRounded stored = detail::Narrow(value, detail::ValidFormat(format), rdNearest);
     if (stored.overflow)
         throw EOverflow(OverflowReason(format, rdNearest, value.negative, paX87), format);
     return stored.pattern.bytes();

@@ -354,7 +354,7 @@ std::optional<TExtended> ExtendedOf(const ExactValue& value, TRounding rounding,
 
 // An exact value rounded once, straight to the format.
 TRounded RoundStraight(const ExactValue& value, TFloatFormat format, TRounding rounding) {
-    const TFormatLayout& layout = FormatLayout(format);
+    const TFormatLayout layout = FieldLayout(format);
     if (value.zero)
         return detail::RoundToFormat({value.negative, 0, 0, false}, format, rounding);
     switch (value.range) {

@@ -242,7 +242,7 @@ std::string ValueClassName(const TPattern& pattern) {
         case vcInfinity:
             return negative ? "negative infinity" : "infinity";
         case vcQuietNaN:
-            return pattern.layout().encoding != enIeee ? "NaN" : "quiet NaN";
+            return FieldLayout(pattern.format()).encoding != enIeee ? "NaN" : "quiet NaN";
         case vcSignalingNaN:
             return "signaling NaN";
         case vcPseudoInfinity:
@@ -259,10 +259,11 @@ std::string ValueClassName(const TPattern& pattern) {
 
 std::string NanPayload(const TPattern& pattern) {
     const TValueClass c = pattern.valueClass();
-    if ((c != vcQuietNaN && c != vcSignalingNaN) || pattern.layout().encoding != enIeee)
+    if ((c != vcQuietNaN && c != vcSignalingNaN) ||
+        FieldLayout(pattern.format()).encoding != enIeee)
         return "";
     // The bits below the quiet bit: the top fraction bit.
-    const int bits = pattern.layout().fractionBits() - 1;
+    const int bits = FieldLayout(pattern.format()).fractionBits() - 1;
     std::uint64_t low = pattern.coefficientLow();
     std::uint64_t high = pattern.coefficientHigh();
     if (bits < 64) {
@@ -375,7 +376,7 @@ namespace {
 
 // The next value of larger or smaller magnitude, with the same sign.
 std::optional<TPattern> StepMagnitude(const TPattern& pattern, bool larger) {
-    const TFormatLayout& layout = pattern.layout();
+    const TFormatLayout layout = FieldLayout(pattern.format());
     TUnpacked u = detail::Unpack(pattern);
     const std::uint64_t hidden = std::uint64_t{1}
                                  << (layout.precision() - 1 < 64 ? layout.precision() - 1 : 0);
@@ -427,7 +428,7 @@ std::optional<TPattern> Next(const TPattern& pattern, bool up) {
     if (!value || !value->isFinite())
         return std::nullopt;
     // The smallest value of a format without zero (E8M0) has none below it.
-    if (!up && !value->layout().hasSign() && value->biasedExponent() == 0 &&
+    if (!up && !FieldLayout(value->format()).hasSign() && value->biasedExponent() == 0 &&
         value->coefficientLow() == 0)
         return std::nullopt;
     if (IsZeroPattern(*value))
@@ -481,7 +482,7 @@ std::string HexFloat(const TPattern& pattern) {
         return "nan";
     if (pattern.valueClass() == vcInfinity)
         return pattern.negative() ? "-inf" : "inf";
-    const TFormatLayout& layout = pattern.layout();
+    const TFormatLayout layout = FieldLayout(pattern.format());
     const std::string sign = pattern.negative() ? "-" : "";
     const int fractionBits = layout.fractionBits();
     std::uint64_t low = pattern.coefficientLow();
@@ -509,7 +510,7 @@ std::string HexFloat(const TPattern& pattern) {
 }
 
 std::string ExponentMeaning(const TPattern& pattern) {
-    const TFormatLayout& layout = pattern.layout();
+    const TFormatLayout layout = FieldLayout(pattern.format());
     const unsigned biased = pattern.biasedExponent();
     const int bias = layout.bias();
     const std::string biasText = ", bias " + std::to_string(bias) + ": ";
@@ -531,7 +532,7 @@ std::string ExponentMeaning(const TPattern& pattern) {
 }
 
 TCoefficientMeaning CoefficientMeaning(const TPattern& pattern) {
-    const TFormatLayout& layout = pattern.layout();
+    const TFormatLayout layout = FieldLayout(pattern.format());
     const TValueClass c = pattern.valueClass();
     if (!pattern.isFinite()) {
         if (c == vcInfinity)
@@ -643,8 +644,8 @@ std::string FailureReason(const TConversion& conversion) {
         case fkOverflow: {
             // The masked response keeps the value's sign, but for the FNUZ
             // formats' NaN, which is the sign bit alone: the intermediate has it.
-            const bool fnuzNaN =
-                conversion.stored.layout().encoding == enFnuz && conversion.stored.isNaN();
+            const bool fnuzNaN = FieldLayout(conversion.stored.format()).encoding == enFnuz &&
+                                 conversion.stored.isNaN();
             return OverflowReason(
                 conversion.format, conversion.options.rounding,
                 fnuzNaN ? conversion.intermediate.negative : conversion.stored.negative(),

@@ -154,6 +154,20 @@ bool RoundingByName(std::string_view name, TRounding& rounding) {
     return row != nullptr;
 }
 
+bool PathByName(std::string_view name, TPath& path) {
+    const TPathName* row = RowNamed(PathTable, name);
+    if (row != nullptr)
+        path = row->path;
+    return row != nullptr;
+}
+
+bool SyntaxByName(std::string_view name, TSyntax& syntax) {
+    const TSyntaxName* row = RowNamed(SyntaxTable, name);
+    if (row != nullptr)
+        syntax = row->syntax;
+    return row != nullptr;
+}
+
 std::string FlagNames(TFlags flags, std::string_view separator) {
     std::string names;
     for (const TFlagName& row : FlagTable) {

@@ -35,7 +35,7 @@ void ApplyOverflowOption(std::string_view text, TConversion& c) {
     if (c.options.overflow != ovSaturate || (!Overflowed(c.failure) && !c.directOverflows))
         return;
     const bool negative = NegativeText(text);
-    if (negative && !FormatLayout(c.format).hasSign())  // E8M0: no negative value at all
+    if (negative && !FieldLayout(c.format).hasSign())  // E8M0: no negative value at all
         return;
     const TPattern largest = LargestFinite(c.format, negative);
     if (c.failure == fkBeyondExtended) {
@@ -62,7 +62,7 @@ void ApplyOverflowOption(std::string_view text, TFloatFormat format, const TOpti
         return;
     const bool negative =
         NegativeText(text.substr(0, static_cast<std::size_t>(result.ptr - text.data())));
-    if (negative && !FormatLayout(format).hasSign())
+    if (negative && !FieldLayout(format).hasSign())
         return;
     result.pattern = LargestFinite(format, negative);
     result.failure = fkNone;

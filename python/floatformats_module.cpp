@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,10 +32,6 @@ namespace ff = floatformats;
 
 namespace {
 
-// The path names, as the command line takes them.
-constexpr const char* kX87Path = "x87";
-constexpr const char* kDirectPath = "direct";
-
 ff::TFloatFormat FormatNamed(const std::string& name) {
     ff::TFloatFormat format;
     if (!ff::FormatByName(name, format))
@@ -48,9 +45,7 @@ ff::TOptions OptionsNamed(const std::string& rounding, const std::string& path,
     if (!ff::RoundingByName(rounding, options.rounding))
         throw py::value_error("unknown rounding: " +
                               py::repr(py::str(rounding)).cast<std::string>());
-    if (path == kDirectPath)
-        options.path = ff::paDirect;
-    else if (path != kX87Path)
+    if (!ff::PathByName(path, options.path))
         throw py::value_error("unknown path: " + py::repr(py::str(path)).cast<std::string>());
     if (!ff::OverflowByName(overflow, options.overflow))
         throw py::value_error("unknown overflow: " +
@@ -483,9 +478,7 @@ std::string RecordJson(const std::string& input, const std::string& formatName, 
                        const std::vector<std::string>& fieldNames, bool littleEndian) {
     const ff::TFloatFormat format = FormatNamed(formatName);
     ff::TOptions options = OptionsNamed(rounding, path, overflow);
-    if (syntax == "window")
-        options.syntax = ff::syWindow;
-    else if (syntax != "c")
+    if (!ff::SyntaxByName(syntax, options.syntax))
         throw py::value_error("unknown syntax: " + py::repr(py::str(syntax)).cast<std::string>());
     std::vector<floatformats_record::Field> fields;
     for (const std::string& name : fieldNames) {
@@ -539,17 +532,10 @@ PYBIND11_MODULE(_floatformats, m) {
     m.def("format_names", &FormatNames, "The named formats, in the engine's order.");
     m.def("format_info", &FormatInfo, py::arg("format"),
           "The name, widths, bias and largest finite value of a format.");
-    std::vector<std::string> roundings;
-    roundings.reserve(ff::RoundingTable.size());
-    for (const ff::TRoundingName& row : ff::RoundingTable)
-        roundings.emplace_back(row.name);
-    m.attr("ROUNDINGS") = roundings;
-    std::vector<std::string> overflows;
-    overflows.reserve(ff::OverflowTable.size());
-    for (const ff::TOverflowName& row : ff::OverflowTable)
-        overflows.emplace_back(row.name);
-    m.attr("OVERFLOWS") = overflows;
-    m.attr("PATHS") = std::vector<std::string>{kX87Path, kDirectPath};
+    m.attr("ROUNDINGS") = ff::NamesOf(ff::RoundingTable);
+    m.attr("OVERFLOWS") = ff::NamesOf(ff::OverflowTable);
+    m.attr("PATHS") = ff::NamesOf(ff::PathTable);
+    m.attr("SYNTAXES") = ff::NamesOf(ff::SyntaxTable);
     py::dict flags;
     for (const ff::TFlagName& row : ff::FlagTable)
         flags[row.name] = static_cast<unsigned>(row.flag);

@@ -172,7 +172,7 @@ void AppendJson(std::string& out, const Record& record, std::size_t index,
     out += record.ok ? ",\"ok\":true" : ",\"ok\":false";
     for (const Field field : fields) {
         out += ",\"";
-        out += FieldName(field);
+        out += detail::RowOf(field).name;
         out += "\":";
         if (field == Field::Direct) {
             if (!values.HasDirect()) {

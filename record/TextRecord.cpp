@@ -64,7 +64,7 @@ void AppendText(std::string& out, const Record& record, const std::vector<Field>
 
     std::size_t column = kValueColumn;
     for (const Field field : fields)
-        column = std::max(column, std::char_traits<char>::length(FieldName(field)) + 2);
+        column = std::max(column, std::char_traits<char>::length(detail::RowOf(field).name) + 2);
     const auto key = [&out, column](const char* name) {
         const std::size_t length = std::char_traits<char>::length(name);
         out.append(name, length);
@@ -74,7 +74,7 @@ void AppendText(std::string& out, const Record& record, const std::vector<Field>
     for (const Field field : fields) {
         if (!values.Get(field, value))
             continue;
-        key(FieldName(field));
+        key(detail::RowOf(field).name);
         if (field == Field::Input) {
             AppendShown(out, value);
         } else if (field == Field::Direct) {

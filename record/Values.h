@@ -77,7 +77,11 @@ inline const FieldRow& RowOf(Field field) {
 }
 
 // A copy: a shape's layout, and the name in it, is a value made for the call.
+// A table row's name is taken from its row, without a copy of the layout.
 inline std::string FormatName(TFloatFormat format) {
+    const std::size_t row = floatformats::NamedIndex(format);
+    if (row < floatformats::FormatTable.size())
+        return floatformats::FormatTable[row].name;
     return FormatLayout(format).name;
 }
 
@@ -137,7 +141,7 @@ private:
                 value = FormatName(*record_.format);
                 return true;
             case Field::Sign:  // none without a sign bit (E8M0)
-                if (!stored().layout().hasSign())
+                if (!floatformats::FieldLayout(stored().format()).hasSign())
                     return false;
                 value = BitRange(field);
                 return true;

@@ -601,6 +601,34 @@ TEST(Options, SetByNameOneAtATime) {
     EXPECT_EQ(d, 9007199254740994.0);
 }
 
+// Each path's, syntax's and overflow mode's name reads back as its value,
+// and its value names it; a name of another case or no name reads as none.
+TEST(Options, NamesReadBack) {
+    for (const TPathName& row : PathTable) {
+        TPath path = row.path == paX87 ? paDirect : paX87;
+        EXPECT_TRUE(PathByName(row.name, path) && path == row.path) << row.name;
+        EXPECT_STREQ(PathName(row.path), row.name);
+    }
+    for (const TSyntaxName& row : SyntaxTable) {
+        TSyntax syntax = row.syntax == syWindow ? syC : syWindow;
+        EXPECT_TRUE(SyntaxByName(row.name, syntax) && syntax == row.syntax) << row.name;
+        EXPECT_STREQ(SyntaxName(row.syntax), row.name);
+    }
+    for (const TOverflowName& row : OverflowTable) {
+        TOverflow overflow = row.overflow == ovFormat ? ovSaturate : ovFormat;
+        EXPECT_TRUE(OverflowByName(row.name, overflow) && overflow == row.overflow) << row.name;
+        EXPECT_STREQ(OverflowName(row.overflow), row.name);
+    }
+    for (const char* name : {"", "X87", "Direct", "once", "C", "strtod", "Saturate"}) {
+        TPath path = paX87;
+        TSyntax syntax = syWindow;
+        TOverflow overflow = ovFormat;
+        EXPECT_FALSE(PathByName(name, path) || SyntaxByName(name, syntax) ||
+                     OverflowByName(name, overflow))
+            << name;
+    }
+}
+
 // The value of a 19-digit decimal just below and just above a power of two
 // rounds up to it, or keeps it, carrying into the exponent: for every power
 // of two of the normal single and double ranges, both signs, every direction,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <floatformats/Convert.h>
 #include <floatformats/Record.h>
 
 #include "Cli.h"
@@ -218,17 +219,22 @@ TEST(CliWords, BadPatternsHintAtTheOptions) {
     }
 }
 
-// --help lists every format of the engine's table, with its width, and
-// every rounding direction.
-TEST(CliWords, HelpNamesTheEnginesFormatsAndRoundings) {
-    // The words of --help with single spaces between them, so that a name
-    // and its width may sit on two lines.
+// The words of --help with single spaces between them, so that a name and
+// its width may sit on two lines.
+std::string HelpWords() {
     std::string help;
     for (char c : RunCli({"--help"})) {
         c = c == '\n' ? ' ' : c;
         if (c != ' ' || (!help.empty() && help.back() != ' '))
             help += c;
     }
+    return help;
+}
+
+// --help lists every format of the engine's table, with its width, and
+// every rounding direction.
+TEST(CliWords, HelpNamesTheEnginesFormatsAndRoundings) {
+    const std::string help = HelpWords();
     const std::string formats = help.substr(help.find("Formats:"));
     for (const auto& row : floatformats::FormatTable) {
         SCOPED_TRACE(row.name);
@@ -238,6 +244,34 @@ TEST(CliWords, HelpNamesTheEnginesFormatsAndRoundings) {
     const std::string rounding = help.substr(help.find("every step:"), 80);
     for (const auto& row : floatformats::RoundingTable)
         EXPECT_NE(rounding.find(row.name), std::string::npos) << row.name;
+}
+
+// The options named by the engine's tables take each of their names, and
+// no other; each option's help names them all.
+TEST(CliWords, OptionsTakeTheEnginesNames) {
+    struct Case {
+        const char* option;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"--rounding", floatformats::NamesOf(floatformats::RoundingTable)},
+        {"--path", floatformats::NamesOf(floatformats::PathTable)},
+        {"--overflow", floatformats::NamesOf(floatformats::OverflowTable)},
+        {"--syntax", floatformats::NamesOf(floatformats::SyntaxTable)},
+    };
+    const std::string help = HelpWords();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::size_t start = help.find(std::string(c.option) + " TEXT");
+        ASSERT_NE(start, std::string::npos);
+        const std::string optionHelp = help.substr(start, help.find(" --", start + 1) - start);
+        for (const std::string& name : c.names) {
+            EXPECT_NE(optionHelp.find(name), std::string::npos) << name;
+            EXPECT_EQ(RunCli({c.option, name.c_str(), "--fields", "hex", "1"}), "0x3F800000\n")
+                << name;
+        }
+        EXPECT_NE(RunCli({c.option, "none", "1"}).find("floatformats: "), std::string::npos);
+    }
 }
 
 }  // namespace

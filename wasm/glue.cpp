@@ -97,22 +97,6 @@ void AppendList(std::string& out, std::string_view key, const Names& names) {
     out += ']';
 }
 
-// The public words of the options that the engine has as enumerations, as
-// the command line spells them.
-struct TPathName {
-    ff::TPath path;
-    const char* name;
-};
-constexpr std::array<TPathName, 2> kPaths{{{ff::paX87, "x87"}, {ff::paDirect, "direct"}}};
-static_assert(kPaths[ff::paX87].path == ff::paX87 && kPaths[ff::paDirect].path == ff::paDirect,
-              "each path sits at its own index");
-
-struct TSyntaxName {
-    ff::TSyntax syntax;
-    const char* name;
-};
-constexpr std::array<TSyntaxName, 2> kSyntaxes{{{ff::syWindow, "window"}, {ff::syC, "c"}}};
-
 // An encoding by the suffix a shape's name gives it ("e4m3fn"); the IEEE
 // encoding has none, and is called so.
 struct TEncodingName {
@@ -141,18 +125,6 @@ struct TRequest {
     bool hint = true;
     std::string unknown;
 };
-
-template <typename Table, typename Value>
-bool Lookup(const Table& table, std::string_view name, Value Table::value_type::*member,
-            Value& value) {
-    for (const auto& row : table) {
-        if (name == row.name) {
-            value = row.*member;
-            return true;
-        }
-    }
-    return false;
-}
 
 // Splits `text` at each `separator`; nothing for an empty text.
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -193,14 +165,14 @@ bool ReadOption(std::string_view key, std::string_view value, TRequest& request)
     if (key == "rounding")
         return ff::RoundingByName(value, request.options.rounding);
     if (key == "path")
-        return Lookup(kPaths, value, &TPathName::path, request.options.path);
+        return ff::PathByName(value, request.options.path);
     if (key == "overflow")
         return ff::OverflowByName(value, request.options.overflow);
     if (key == "syntax") {
         request.syntaxes.clear();
         for (const std::string_view name : Split(value, ',')) {
             ff::TSyntax syntax{};
-            if (!Lookup(kSyntaxes, name, &TSyntaxName::syntax, syntax))
+            if (!ff::SyntaxByName(name, syntax))
                 return false;
             request.syntaxes.push_back(syntax);
         }
@@ -344,8 +316,8 @@ void AppendPaths(std::string& out, const ff::TConversion& c) {
     }
     out += '{';
     const bool x87Overflows = c.failure == ff::fkOverflow || c.failure == ff::fkBeyondExtended;
-    AppendResult(out, kPaths[ff::paX87].name, c.stored, x87Overflows);
-    AppendResult(out, kPaths[ff::paDirect].name, c.direct, c.directOverflows);
+    AppendResult(out, ff::PathName(ff::paX87), c.stored, x87Overflows);
+    AppendResult(out, ff::PathName(ff::paDirect), c.direct, c.directOverflows);
     out += '}';
 }
 
@@ -412,15 +384,6 @@ void AppendLayout(std::string& out, const ff::TFormatLayout& layout) {
     out += '}';
 }
 
-template <typename Table>
-std::vector<const char*> NamesOf(const Table& table) {
-    std::vector<const char*> names;
-    names.reserve(table.size());
-    for (const auto& row : table)
-        names.push_back(row.name);
-    return names;
-}
-
 }  // namespace
 
 extern "C" {
@@ -436,11 +399,11 @@ EMSCRIPTEN_KEEPALIVE const char* ff_lists() {
         AppendLayout(answer, layout);
     }
     answer += ']';
-    AppendList(answer, "roundings", NamesOf(ff::RoundingTable));
-    AppendList(answer, "paths", NamesOf(kPaths));
-    AppendList(answer, "overflows", NamesOf(ff::OverflowTable));
-    AppendList(answer, "syntaxes", NamesOf(kSyntaxes));
-    AppendList(answer, "encodings", NamesOf(kEncodings));
+    AppendList(answer, "roundings", ff::NamesOf(ff::RoundingTable));
+    AppendList(answer, "paths", ff::NamesOf(ff::PathTable));
+    AppendList(answer, "overflows", ff::NamesOf(ff::OverflowTable));
+    AppendList(answer, "syntaxes", ff::NamesOf(ff::SyntaxTable));
+    AppendList(answer, "encodings", ff::NamesOf(kEncodings));
     AppendList(answer, "fields", rec::FieldNames());
     std::vector<const char*> defaults;
     defaults.reserve(rec::DefaultFields().size());

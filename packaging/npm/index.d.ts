@@ -31,7 +31,7 @@ export type PathName = 'x87' | 'direct';
 /** The overflow modes, as overflows() lists them: each format's own rule, or saturating. */
 export type OverflowName = 'format' | 'saturate';
 
-/** The syntaxes of a text: the window's, or C's strtod's. */
+/** The syntaxes of a text, as syntaxes() lists them: the window's, or C's strtod's. */
 export type SyntaxName = 'window' | 'c';
 
 /** The record's fields, as fields() lists them and the command line's --fields names them. */
@@ -172,10 +172,11 @@ export const ready: Promise<void>;
 /** The named formats; convert and decode also take shapes (see FormatName). */
 export function formats(): NamedFormat[];
 
-/** The rounding directions, the paths, the overflow modes and the record's fields, as options name them. */
+/** The rounding directions, the paths, the overflow modes, the syntaxes and the record's fields, as options name them. */
 export function roundings(): RoundingName[];
 export function paths(): PathName[];
 export function overflows(): OverflowName[];
+export function syntaxes(): SyntaxName[];
 export function fields(): FieldName[];
 
 /** What a format is; throws RangeError for a name that is no format. */

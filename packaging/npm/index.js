@@ -81,6 +81,11 @@ function overflows() {
   return loaded().overflows.slice();
 }
 
+/** The syntaxes of a text: 'window' (the window's) and 'c' (C's strtod's). */
+function syntaxes() {
+  return loaded().syntaxes.slice();
+}
+
 /** The record's fields, as the command line's --fields names them. */
 function fields() {
   return loaded().fields.slice();
@@ -232,5 +237,5 @@ function decode(pattern, format, options = {}) {
 }
 
 module.exports = {
-  ready, formats, roundings, paths, overflows, fields, formatInfo, convert, decode,
+  ready, formats, roundings, paths, overflows, syntaxes, fields, formatInfo, convert, decode,
 };

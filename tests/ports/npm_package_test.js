@@ -223,6 +223,7 @@ test('the declarations name what the engine names', async (t) => {
                                ['RoundingName', floatformats.roundings()],
                                ['PathName', floatformats.paths()],
                                ['OverflowName', floatformats.overflows()],
+                               ['SyntaxName', floatformats.syntaxes()],
                                ['FieldName', floatformats.fields()],
                                ['Encoding', encodings]]) {
     await t.test(type, () => assert.deepStrictEqual(union(type), names));

@@ -87,6 +87,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <floatformats/FloatFormat.h>
 #include <floatformats/NumberText.h>
@@ -112,6 +113,27 @@ enum TOverflow {
                  // 8-bit formats' saturating conversion does; not a failure
 };
 
+// The paths by name, in TPath's order: the one word for each that every
+// face takes and writes.
+struct TPathName {
+    TPath path;
+    const char* name;  // "x87", "direct"
+};
+inline constexpr std::array<TPathName, 2> PathTable{{
+    {paX87, "x87"},
+    {paDirect, "direct"},
+}};
+
+// The syntaxes by name, in TSyntax's order.
+struct TSyntaxName {
+    TSyntax syntax;
+    const char* name;  // "window", "c"
+};
+inline constexpr std::array<TSyntaxName, 2> SyntaxTable{{
+    {syWindow, "window"},
+    {syC, "c"},
+}};
+
 // The overflow modes by name, in TOverflow's order.
 struct TOverflowName {
     TOverflow overflow;
@@ -121,6 +143,47 @@ inline constexpr std::array<TOverflowName, 2> OverflowTable{{
     {ovFormat, "format"},
     {ovSaturate, "saturate"},
 }};
+
+namespace detail {
+// Whether each row of a table of names sits at the index of its value.
+template <typename Row, std::size_t kSize, typename Value>
+constexpr bool RowsAtTheirIndex(const std::array<Row, kSize>& table, Value Row::*value) {
+    for (std::size_t i = 0; i < kSize; ++i) {
+        if (static_cast<std::size_t>(table[i].*value) != i)
+            return false;
+    }
+    return true;
+}
+}  // namespace detail
+static_assert(detail::RowsAtTheirIndex(PathTable, &TPathName::path),
+              "each path sits at its own index");
+static_assert(detail::RowsAtTheirIndex(SyntaxTable, &TSyntaxName::syntax),
+              "each syntax sits at its own index");
+static_assert(detail::RowsAtTheirIndex(OverflowTable, &TOverflowName::overflow),
+              "each overflow mode sits at its own index");
+
+// The names of a table's rows, in its order: the lists that the faces show
+// and check their options against.
+template <typename Row, std::size_t kSize>
+std::vector<std::string> NamesOf(const std::array<Row, kSize>& table) {
+    std::vector<std::string> names;
+    names.reserve(kSize);
+    for (const Row& row : table)
+        names.emplace_back(row.name);
+    return names;
+}
+
+// The names of a path, a syntax and an overflow mode, as their tables have
+// them.
+constexpr const char* PathName(TPath path) {
+    return PathTable[static_cast<std::size_t>(path)].name;
+}
+constexpr const char* SyntaxName(TSyntax syntax) {
+    return SyntaxTable[static_cast<std::size_t>(syntax)].name;
+}
+constexpr const char* OverflowName(TOverflow overflow) {
+    return OverflowTable[static_cast<std::size_t>(overflow)].name;
+}
 
 // The options of a call: all five in order as an aggregate,
 // {rdUp, syC, ',', paDirect, ovSaturate}, or any of them by name from the
@@ -185,6 +248,11 @@ bool RoundingByName(std::string_view name, TRounding& rounding);
 
 // The overflow mode of a name as OverflowTable has it; false when none has it.
 bool OverflowByName(std::string_view name, TOverflow& overflow);
+
+// The path of a name as PathTable has it ("x87", "direct"), and the syntax
+// of a name as SyntaxTable has it ("window", "c"); false when none has it.
+bool PathByName(std::string_view name, TPath& path);
+bool SyntaxByName(std::string_view name, TSyntax& syntax);
 
 // The exception flags of the x87 status word, as a rounding raises them with
 // every exception masked (the default): a set of these bits, which are the

@@ -193,29 +193,39 @@ struct TFormatLayout {
     }
 };
 
-// The layout of a valid format, with the name given (cut to
-// kFormatNameSize - 1 characters; a shape's has at most 17) and its largest
-// value's text.
-constexpr TFormatLayout LayoutOf(const TFloatFormat& f, const char* name, const char* largestText) {
+// Where a valid format's fields lie, made from the format alone: its
+// layout without the name and the largest value's text, which FormatLayout
+// adds. Code that needs only positions and widths takes this, and never
+// searches the table nor copies a name. Made as one aggregate, not member by
+// member: the compiler then keeps only the members the caller reads, in
+// registers, instead of the whole layout in memory.
+constexpr TFormatLayout FieldLayout(const TFloatFormat& f) {
     const auto signBits = static_cast<std::size_t>(f.unsignedNoZero ? 0 : 1);
     const auto exponentBits = static_cast<std::size_t>(f.exponentBits);
     const std::size_t coefBits =
         static_cast<std::size_t>(f.fractionBits) + (f.explicitIntegerBit ? 1u : 0u);
     const std::size_t bits = signBits + exponentBits + coefBits;
-    TFormatLayout layout{};
-    layout.format = f;
-    std::size_t length = 0;
-    for (; name[length] != '\0' && length + 1 < kFormatNameSize; ++length)
+    return {f,
+            {},
+            (bits + 7) / 8,
+            bits,
+            signBits,
+            signBits + 1,
+            signBits + exponentBits,
+            signBits + exponentBits + 1,
+            bits,
+            f.explicitIntegerBit,
+            f.encoding,
+            nullptr};
+}
+
+// The layout of a valid format, with the name given (cut to
+// kFormatNameSize - 1 characters; a shape's has at most 17) and its largest
+// value's text.
+constexpr TFormatLayout LayoutOf(const TFloatFormat& f, const char* name, const char* largestText) {
+    TFormatLayout layout = FieldLayout(f);
+    for (std::size_t length = 0; name[length] != '\0' && length + 1 < kFormatNameSize; ++length)
         layout.name[length] = name[length];
-    layout.bytes = (bits + 7) / 8;
-    layout.bits = bits;
-    layout.signPos = signBits;
-    layout.expFirst = signBits + 1;
-    layout.expLast = signBits + exponentBits;
-    layout.coefFirst = signBits + exponentBits + 1;
-    layout.coefLast = bits;
-    layout.explicitIntegerBit = f.explicitIntegerBit;
-    layout.encoding = f.encoding;
     layout.largestText = largestText;
     return layout;
 }
@@ -289,6 +299,15 @@ namespace detail {
 // The layout of a valid format outside the table, made anew by each call.
 // Throws std::invalid_argument for a format IsValidFormat refuses.
 TFormatLayout ShapeLayout(const TFloatFormat& format);
+
+// The format, which must be one the engine takes: a table row's, which the
+// search alone tells, or a shape IsValidFormat takes. Throws
+// std::invalid_argument (ShapeLayout's) for any other.
+constexpr TFloatFormat ValidFormat(const TFloatFormat& format) {
+    return NamedIndex(format) < FormatTable.size() || IsValidFormat(format)
+               ? format
+               : ShapeLayout(format).format;
+}
 }  // namespace detail
 
 // The layout of a format: its table row, or one made for its shape. A value:

@@ -50,11 +50,12 @@ enum TValueClass {
 
 class TPattern {
 public:
-    // A zero of the format.
-    constexpr explicit TPattern(TFloatFormat format = ffSingle) : format_(Checked(format)) {}
+    // A zero of single, and a zero of the format.
+    constexpr TPattern() : format_(ffSingle) {}
+    constexpr explicit TPattern(TFloatFormat format) : format_(detail::ValidFormat(format)) {}
     // The pattern's low and high 64 bits; bits beyond the width are dropped.
     TPattern(TFloatFormat format, std::uint64_t low, std::uint64_t high = 0)
-        : TPattern(LayoutOf(Checked(format), "", nullptr), low, high) {}
+        : TPattern(FieldLayout(detail::ValidFormat(format)), low, high) {}
     // The same for the format of a layout, which saves making it again.
     TPattern(const TFormatLayout& layout, std::uint64_t low, std::uint64_t high = 0)
         : format_(layout.format), low_(low), high_(high) {
@@ -74,7 +75,8 @@ public:
 
     TFloatFormat format() const { return format_; }
     // The format's layout, made for the call (FormatLayout): keep it, not a
-    // pointer into it.
+    // pointer into it. FieldLayout(format()) is the quicker one where the
+    // name is not needed.
     TFormatLayout layout() const { return FormatLayout(format_); }
     std::uint64_t low() const { return low_; }
     std::uint64_t high() const { return high_; }
@@ -104,13 +106,8 @@ public:
     friend bool operator!=(const TPattern& a, const TPattern& b) { return !(a == b); }
 
 private:
-    // The format, which must be valid: ShapeLayout throws
-    // std::invalid_argument for one IsValidFormat refuses.
-    static constexpr TFloatFormat Checked(const TFloatFormat& format) {
-        return IsValidFormat(format) ? format : detail::ShapeLayout(format).format;
-    }
     // Where the fields lie, without the name: made from the format alone.
-    constexpr TFormatLayout fields() const { return LayoutOf(format_, "", nullptr); }
+    constexpr TFormatLayout fields() const { return FieldLayout(format_); }
 
     TFloatFormat format_;
     std::uint64_t low_ = 0;
