@@ -4,7 +4,14 @@
 // load in the same run; and the page's transfer as a static host serves it
 // compressed (gzip -9 of each file).
 //
-//   node bench/web_bench.mjs build-web/site     (make bench-web)
+//   node bench/web_bench.mjs build-web/site [--trace]    (make bench-web)
+//
+// --trace adds where each key's time goes, by format, page against bare
+// page: the stages of Chromium's EventLatency from the key to the presented
+// frame, and the renderer's main-thread work by phase (script, style,
+// layout, paint, ...) with the raster of the frame's tiles. It records more
+// of the trace, which slows every key a little: compare its times with each
+// other, not with a run without it.
 //
 // Chromium's frame-rate limit is off (tests/web/browser.mjs), so that a time
 // counts the page's work up to the painted frame, not the wait for the
@@ -24,7 +31,9 @@ import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve, launch } from '../tests/web/browser.mjs';
 
-const site = path.resolve(process.argv[2] ?? 'build-web/site');
+const options = process.argv.slice(2);
+const TRACE = options.includes('--trace');
+const site = path.resolve(options.find((option) => !option.startsWith('--')) ?? 'build-web/site');
 const TEXTS = Number(process.env.BENCH_TEXTS ?? 1000);
 const LOADS = 15;
 const VIEWPORT = { width: 1280, height: 900 };
@@ -100,7 +109,9 @@ async function keystrokes(browser, address, bare = false) {
   // Each text but its last character is shown first (format chosen, frame
   // drawn); the time is that of the last key, as when typing. Only the keys
   // are pressed through Chromium's input, so each makes one EventLatency.
-  await page.tracing.start({ categories: ['input', 'devtools.timeline'] });
+  await page.tracing.start({
+    categories: ['input', 'devtools.timeline', ...(TRACE ? ['disabled-by-default-devtools.timeline'] : [])],
+  });
   for (const { format, text } of texts()) {
     await page.evaluate(async (name, head) => {
       document.querySelector(`input[name="f"][value="${name}"]`).click();
@@ -123,12 +134,20 @@ async function keystrokes(browser, address, bare = false) {
   if (keys.length !== mainThread.length) {
     throw new Error(`${keys.length} keys presented in the trace, ${mainThread.length} pressed`);
   }
-  return { painted: keys.map(({ ms }) => ms), mainThread, phases: phasesOf(trace.traceEvents, keys) };
+  return {
+    painted: keys.map(({ ms }) => ms), mainThread, phases: phasesOf(trace.traceEvents, keys),
+    stages: keys.map(({ stages }) => stages),
+  };
 }
 
 // Where the main thread's time goes for each key: the renderer's own trace
 // events between the key and its presented frame, summed by phase, in
-// processor time (so that other work on the machine does not count).
+// processor time (so that other work on the machine does not count). The
+// input handler holds the engine's call, the frame callback the page's
+// writes to the DOM; a layout inside either is forced (read back before the
+// frame). With --trace: every task of the main thread, the part of it in
+// none of the phases, garbage collection, and the raster of the frame's
+// tiles on the raster threads.
 const PHASES = {
   'input handler': (e) => e.name === 'EventDispatch' && e.args?.data?.type === 'input',
   'frame callback': (e) => e.name === 'FireAnimationFrame',
@@ -139,51 +158,115 @@ const PHASES = {
   layerize: (e) => e.name === 'Layerize',
   commit: (e) => e.name === 'Commit',
 };
+const SCRIPT = ['input handler', 'frame callback'];
+const TRACED = ['forced layout', 'garbage collection', 'other main-thread work', 'all main-thread work', 'raster (other threads)'];
+
+const cpu = (event) => (event.tdur ?? event.dur ?? 0) / 1000;
 
 function phasesOf(events, keys) {
-  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
-    .map((e) => `${e.pid}:${e.tid}`));
-  const timed = events.filter((e) => e.ph === 'X' && main.has(`${e.pid}:${e.tid}`)).sort((a, b) => a.ts - b.ts);
-  const out = Object.fromEntries(Object.keys(PHASES).map((name) => [name, []]));
+  const threads = new Map(events.filter((e) => e.ph === 'M' && e.name === 'thread_name')
+    .map((e) => [`${e.pid}:${e.tid}`, e.args?.name]));
+  const onMain = (e) => threads.get(`${e.pid}:${e.tid}`) === 'CrRendererMain';
+  const timed = events.filter((e) => e.ph === 'X' && (onMain(e) || e.name === 'RasterTask')).sort((a, b) => a.ts - b.ts);
+  const names = [...Object.keys(PHASES), ...(TRACE ? TRACED : [])];
+  const out = Object.fromEntries(names.map((name) => [name, []]));
   let first = 0;
   for (const { begin, end } of keys) {
     while (first < timed.length && timed[first].ts < begin) {
       first += 1;
     }
-    const sums = Object.fromEntries(Object.keys(PHASES).map((name) => [name, 0]));
+    const sums = Object.fromEntries(names.map((name) => [name, 0]));
+    let scriptEnd = 0;  // the end of the input handler or frame callback running
+    let taskEnd = 0;  // the end of the main thread's top-level task running
     for (let i = first; i < timed.length && timed[i].ts < end; ++i) {
+      const event = timed[i];
+      if (!onMain(event)) {
+        sums['raster (other threads)'] += TRACE ? cpu(event) : 0;
+        continue;
+      }
       for (const [name, test] of Object.entries(PHASES)) {
-        if (test(timed[i])) {
-          sums[name] += (timed[i].tdur ?? timed[i].dur ?? 0) / 1000;
+        if (test(event)) {
+          sums[name] += cpu(event);
+          if (SCRIPT.includes(name)) {
+            scriptEnd = Math.max(scriptEnd, event.ts + event.dur);
+          }
         }
       }
+      if (!TRACE) {
+        continue;
+      }
+      if (event.name === 'Layout' && event.ts < scriptEnd) {
+        sums['forced layout'] += cpu(event);
+      }
+      if (event.name === 'MinorGC' || event.name === 'MajorGC') {
+        sums['garbage collection'] += cpu(event);
+      }
+      if (event.name === 'RunTask' && event.ts >= taskEnd) {
+        sums['all main-thread work'] += cpu(event);
+        taskEnd = event.ts + event.dur;
+      }
     }
-    for (const name of Object.keys(PHASES)) {
+    if (TRACE) {
+      const named = Object.keys(PHASES).reduce((sum, name) => sum + sums[name], 0) - sums['forced layout'];
+      sums['other main-thread work'] = Math.max(0, sums['all main-thread work'] - named);
+    }
+    for (const name of names) {
       out[name].push(sums[name]);
     }
   }
   return out;
 }
 
+// The stages of a key's EventLatency, as Chromium names them, grouped: the
+// way to the renderer's main thread, the input event's handling there, the
+// frame's main-thread work up to its commit (the frame callbacks, style,
+// layout, paint), the raster of its tiles up to activation, and the draw
+// until the frame is presented.
+const STAGES = {
+  'to the main thread': ['GenerationToBrowserMain', 'BrowserMainToRendererCompositor',
+    'RendererCompositorQueueingDelay', 'RendererCompositorProcessing', 'RendererCompositorToMain'],
+  'input event': ['RendererMainProcessing'],
+  'frame on the main thread': ['RendererMainFinishedToCommit', 'RendererMainFinishedToSendBeginMainFrame',
+    'SendBeginMainFrameToCommit'],
+  commit: ['Commit'],
+  raster: ['EndCommitToActivation', 'Activation'],
+  draw: ['EndActivateToSubmitCompositorFrame', 'SubmitCompositorFrameToPresentationCompositorFrame'],
+};
+const STAGE_OF = new Map(Object.entries(STAGES).flatMap(([stage, names]) => names.map((name) => [name, stage])));
+
 // From each key press's EventLatency (begun at the key's timestamp, ended
-// when its frame was presented), in the order of the keys, in milliseconds.
+// when its frame was presented), in the order of the keys, in milliseconds,
+// with the time of each stage.
 function keyLatencies(events) {
   const begun = new Map();
-  const times = [];
-  const latencies = events.filter((event) => event.name === 'EventLatency').sort((a, b) => a.ts - b.ts);
+  const keys = [];
+  const stages = new Map();  // by id: [stage, begin, end] of each stage ended
+  const latencies = events.filter((event) => event.name === 'EventLatency' || STAGE_OF.has(event.name))
+    .sort((a, b) => a.ts - b.ts);
   for (const event of latencies) {
     const id = event.id2?.local ?? event.id;
+    const key = `${event.name} ${id}`;
     if (event.ph === 'b') {
-      begun.set(id, event);
-    } else if (event.ph === 'e' && begun.has(id)) {
-      const begin = begun.get(id);
-      begun.delete(id);
-      if (begin.args?.event_latency?.event_type === 'KEY_PRESSED') {
-        times.push({ begin: begin.ts, end: event.ts, ms: (event.ts - begin.ts) / 1000 });
+      begun.set(key, event);
+    } else if (event.ph === 'e' && begun.has(key)) {
+      const begin = begun.get(key);
+      begun.delete(key);
+      if (event.name !== 'EventLatency') {
+        stages.set(id, [...(stages.get(id) ?? []), [STAGE_OF.get(event.name), begin.ts, event.ts]]);
+      } else if (begin.args?.event_latency?.event_type === 'KEY_PRESSED') {
+        keys.push({ id, begin: begin.ts, end: event.ts, ms: (event.ts - begin.ts) / 1000 });
       }
     }
   }
-  return times.sort((a, b) => a.begin - b.begin);
+  for (const key of keys) {
+    key.stages = Object.fromEntries(Object.keys(STAGES).map((stage) => [stage, 0]));
+    for (const [stage, begin, end] of stages.get(key.id) ?? []) {
+      if (begin >= key.begin && end <= key.end) {
+        key.stages[stage] += (end - begin) / 1000;
+      }
+    }
+  }
+  return keys.sort((a, b) => a.begin - b.begin);
 }
 
 // Loads with the cache off: to the load event for the blank page, to the
@@ -228,7 +311,7 @@ const { server, url } = await serve(site, {
 });
 const chromium = await launch();
 try {
-  const { painted: times, mainThread, phases } = await keystrokes(chromium.browser, url);
+  const { painted: times, mainThread, phases, stages } = await keystrokes(chromium.browser, url);
   const bare = await keystrokes(chromium.browser, url, true);
   const { painted: bareTimes, mainThread: bareMainThread } = bare;
   const formats = texts().map(({ format }) => format);
@@ -251,10 +334,29 @@ try {
     const cell = (page, base) => `${pick(page).toFixed(2)} / ${pick(base).toFixed(2)} (${(pick(page) / pick(base)).toFixed(2)}x)`;
     console.log(`    ${name.padEnd(10)} ${cell(times, bareTimes).padStart(26)} ${cell(mainThread, bareMainThread).padStart(26)}`);
   }
-  console.log('  the main thread per key by phase (processor time of trace events from the key to its frame), median ms, page / bare page:');
-  for (const name of Object.keys(PHASES)) {
-    console.log(`    ${name.padEnd(16)} ${median(phases[name]).toFixed(3).padStart(7)} / ${median(bare.phases[name]).toFixed(3)}`
-      + `   binary128 ${byFormat(phases[name], 'binary128').toFixed(3)}`);
+  if (TRACE) {
+    // Rows of stages or phases, a column per format: page / bare page.
+    const table = (title, rows, page, base) => {
+      const columns = [...Object.keys(FORMATS), 'all'];
+      console.log(title);
+      console.log(`    ${''.padEnd(24)}${columns.map((name) => name.padStart(12)).join('')}`);
+      for (const row of rows) {
+        const pick = (values, name) => (name === 'all' ? median(values) : byFormat(values, name));
+        const cells = columns.map((name) => `${pick(page[row], name).toFixed(2)}/${pick(base[row], name).toFixed(2)}`);
+        console.log(`    ${row.padEnd(24)}${cells.map((cell) => cell.padStart(12)).join('')}`);
+      }
+    };
+    const byStage = (keys) => Object.fromEntries(Object.keys(STAGES).map((stage) => [stage, keys.map((key) => key[stage])]));
+    table('  the key to its presented frame by stage (EventLatency), median ms, page/bare page:',
+      Object.keys(STAGES), byStage(stages), byStage(bare.stages));
+    table('  the main thread per key by phase (processor time from the key to its frame), median ms, page/bare page:',
+      [...Object.keys(PHASES), ...TRACED], phases, bare.phases);
+  } else {
+    console.log('  the main thread per key by phase (processor time of trace events from the key to its frame), median ms, page / bare page:');
+    for (const name of Object.keys(PHASES)) {
+      console.log(`    ${name.padEnd(16)} ${median(phases[name]).toFixed(3).padStart(7)} / ${median(bare.phases[name]).toFixed(3)}`
+        + `   binary128 ${byFormat(phases[name], 'binary128').toFixed(3)}`);
+    }
   }
   console.log(`Load, cache off, median of ${LOADS}:`);
   console.log(`  the page, to ready (engine compiled, first view shown): ${ms(median(ready))}`);

@@ -46,10 +46,12 @@ async function open(query = '', { width = 1280, height = 900, scheme = 'light' }
 }
 
 // Everything the page shows, as text, once the next frame has shown the last
-// result: each visible [data-field], the bit cells and their hexadecimal
-// digits, the failure and its mark, the entries.
+// result and the browser has been idle (when the page brings the cards out
+// of view up to date): each visible [data-field], the bit cells and their
+// hexadecimal digits, the failure and its mark, the entries.
 async function readPage() {
   await new Promise((resolve) => { requestAnimationFrame(resolve); });
+  await new Promise((resolve) => { requestIdleCallback(resolve); });
   const visible = (element) => !element.closest('[hidden]');
   const fields = {};
   for (const element of document.querySelectorAll('[data-field]')) {
@@ -1086,6 +1088,46 @@ test('the answer is in view beside the question, on a desktop and on a phone', a
       await page.close();
     }
   }
+});
+
+// The cards out of view catch up once the browser is idle or when they come
+// into view; what is in view shows each key's result with its frame, and the
+// last result wins wherever a card was when the keys came.
+test('a key shows the answer in view with its frame; the cards out of view catch up, the last key winning', async () => {
+  const page = await open('?f=double');
+  const seen = await page.evaluate(async () => {
+    const frames = (count) => new Promise((resolve) => {
+      const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+      step(count);
+    });
+    const entry = document.getElementById('number');
+    const type = async (text) => {
+      entry.value = text;
+      entry.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
+      await frames(1);
+    };
+    const shortest = () => document.querySelector('#value [data-field="shortest"]').textContent;
+    const out = {};
+    await type('0.1');
+    out.inView = [document.getElementById('hex').textContent,
+      [...document.querySelectorAll('#bits .value')].map((v) => v.textContent).join('').slice(-4)];
+    await new Promise((resolve) => { requestIdleCallback(resolve); });
+    out.idle = shortest();
+    document.getElementById('value').scrollIntoView();
+    await frames(2);
+    await type('0.25');
+    out.seen = shortest();
+    window.scrollTo(0, 0);
+    await frames(2);
+    await type('0.5');
+    await type('0.75');
+    document.getElementById('value').scrollIntoView();
+    await frames(2);
+    out.last = shortest();
+    return out;
+  });
+  assert.deepEqual(seen, { inView: ['0x3FB999999999999A', '1010'], idle: '0.1', seen: '0.25', last: '0.75' });
+  await page.close();
 });
 
 test('once loaded, the page works offline: installable, its files served by its worker', async () => {

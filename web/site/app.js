@@ -194,19 +194,113 @@ function update(editing = null) {
 
 // --- Showing it -----------------------------------------------------------------
 
+// Cards out of view are brought up to date once the browser is idle, or as
+// soon as they come into view, whichever is first: a key lays out and paints
+// the cards in view only. What a card shows and hides, and every card the
+// browser has not yet placed out of view, is written at once.
+const deferrable = new Set([$('stored'), ...$('answer').querySelectorAll(':scope > .card')]);
+const outOfView = new Set();  // deferrable cards the browser places out of view
+const stale = new Map();  // card -> node -> kind of write -> the write
+const cardOfNode = new WeakMap();
+let writing = false;  // while a card's writes are applied
+let idleTask = 0;
+const whenIdle = window.requestIdleCallback
+  ? (task) => requestIdleCallback(task, { timeout: 200 }) : (task) => setTimeout(task, 20);
+
+function cardOf(node) {
+  if (!cardOfNode.has(node)) {
+    const card = node.parentElement?.closest('.card') ?? null;
+    cardOfNode.set(node, deferrable.has(card) ? card : null);
+  }
+  return cardOfNode.get(node);
+}
+
+function bringUpToDate(card) {
+  const writes = stale.get(card);
+  if (writes === undefined) {
+    return;
+  }
+  stale.delete(card);
+  writing = true;
+  try {
+    for (const kinds of writes.values()) {
+      for (const write of kinds.values()) {
+        write();
+      }
+    }
+  } finally {
+    writing = false;
+  }
+}
+
+// Does write now, or once the card that holds node is in view or the
+// browser idle; a later write of the same kind to the node replaces it.
+function whenSeen(node, kind, write) {
+  const card = cardOf(node);
+  if (card === null || writing) {
+    write();
+    return;
+  }
+  if (!outOfView.has(card)) {
+    bringUpToDate(card);
+    writing = true;
+    try {
+      write();
+    } finally {
+      writing = false;
+    }
+    return;
+  }
+  if (!stale.has(card)) {
+    stale.set(card, new Map());
+  }
+  const writes = stale.get(card);
+  if (!writes.has(node)) {
+    writes.set(node, new Map());
+  }
+  writes.get(node).set(kind, write);
+  if (idleTask === 0) {
+    idleTask = whenIdle(() => {
+      idleTask = 0;
+      [...stale.keys()].forEach(bringUpToDate);
+    });
+  }
+}
+
+// A card hidden, or not yet placed, is taken as in view.
+const watcher = new IntersectionObserver((entries) => {
+  for (const { target, isIntersecting, boundingClientRect } of entries) {
+    if (isIntersecting || boundingClientRect.height === 0) {
+      outOfView.delete(target);
+      bringUpToDate(target);
+    } else {
+      outOfView.add(target);
+    }
+  }
+});
+deferrable.forEach((card) => watcher.observe(card));
+
 // Each key changes only what differs: unchanged text and attributes are
 // not written again, so the browser lays out and paints less.
-function put(element, text) {
-  const node = typeof element === 'string' ? $(element) : element;
+function putNow(node, text) {
   if (node.textContent !== text) {
     node.textContent = text;
   }
 }
 
-function attribute(element, name, value) {
+function attributeNow(element, name, value) {
   if (element.getAttribute(name) !== value) {
     element.setAttribute(name, value);
   }
+}
+
+function put(element, text) {
+  const node = typeof element === 'string' ? $(element) : element;
+  whenSeen(node, 'text', () => putNow(node, text));
+}
+
+function attribute(element, name, value) {
+  whenSeen(element, name, () => attributeNow(element, name, value));
 }
 
 const fieldElements = new Map();
@@ -221,9 +315,11 @@ function setText(field, text) {
 
 function show(element, shown) {
   const node = typeof element === 'string' ? $(element) : element;
-  if (node.hidden === shown) {
-    node.hidden = !shown;
-  }
+  whenSeen(node, 'hidden', () => {
+    if (node.hidden === shown) {
+      node.hidden = !shown;
+    }
+  });
 }
 
 function fieldOf(row, position) {
@@ -307,19 +403,20 @@ function buildBits(row) {
   }
 }
 
+// The bits of a record whose format is the one laid out (a write left for
+// later may hold an earlier record of another format: a newer one follows).
 function renderBits(record) {
-  const row = engine.layout(record.format);
-  if (row !== layout) {
-    buildBits(row);
+  if (engine.layout(record.format) !== layout) {
+    return;
   }
   for (let i = 0; i < cells.length; ++i) {
     const bit = record.bits[i];
     const cell = cells[i];
-    put(cell.lastChild, bit);
-    attribute(cell, 'aria-pressed', bit === '1' ? 'true' : 'false');
+    putNow(cell.lastChild, bit);
+    attributeNow(cell, 'aria-pressed', bit === '1' ? 'true' : 'false');
   }
   const digits = record.hex.slice(2);
-  [...bitsBox.children].forEach((group, i) => put(group.lastChild, digits[i]));
+  [...bitsBox.children].forEach((group, i) => putNow(group.lastChild, digits[i]));
 }
 
 // The text up to where it stops being a number, that character marked (a
@@ -430,7 +527,7 @@ function renderLine(current) {
 // below; E8M0, unsigned powers of two with no zero, has no subnormals
 // below its exponent 1.
 function stepTowardZero(record) {
-  const row = layout;
+  const row = engine.layout(record.format);
   const fraction = (row.integerBit ? record.coefficient.slice(1) : record.coefficient) ?? '';
   const exponent = parseInt(record.exponent, 2);
   const powersOnly = row.expFirst === 1 && row.coefFirst > row.bits;
@@ -455,7 +552,7 @@ function render(current, editing) {
   const overflow = failed && record.failure.kind === 'overflow';
   show('line', ok || overflow);
   if (overflow) {
-    renderLine(current);
+    whenSeen($('line-figure'), 'line', () => renderLine(current));
   }
   const explain = current?.explain;
   const paths = fromText ? current?.paths ?? null : null;
@@ -473,7 +570,8 @@ function render(current, editing) {
     put('compare-note', `The results below are ${PATH_WORDS[view.path]}, as chosen under Path. `
       + 'The extended intermediate rounded it the other way.');
     for (const [way, box] of [['x87', 'x87-result'], ['direct', 'once-result']]) {
-      document.querySelector(`[data-field="${box}"]`).parentNode.classList.toggle('current', way === view.path);
+      const path = document.querySelector(`[data-field="${box}"]`).parentNode;
+      whenSeen(path, 'current', () => path.classList.toggle('current', way === view.path));
     }
   }
   if (!ok) {
@@ -482,18 +580,26 @@ function render(current, editing) {
     }
     return;
   }
-  renderBits(record);
-  renderLine(current);
+  // The bits' layout is that of the record's format: laid out at once.
+  if (engine.layout(record.format) !== layout) {
+    buildBits(engine.layout(record.format));
+  }
+  whenSeen(bitsBox, 'bits', () => renderBits(record));
+  whenSeen($('line-figure'), 'line', () => renderLine(current));
   setText('hex', record.hex);
   setText('bytes', bytesOf(record.hex));
   put('bytes-note', record.hex.length > 4 ? 'lowest address first: little-endian, as on x86' : 'one byte');
   setText('class', record.class);
   put('source', fromText ? `${PATH_WORDS[view.path]}, rounding ${view.rounding}` : 'decoded from the pattern');
   if (editing !== patternEntry) {
+    // The entry is written at once, so that no write left for later ever
+    // replaces what is being typed into it.
     if (patternEntry.value !== record.hex) {
       patternEntry.value = record.hex;
     }
-    show('pattern-problem', false);
+    if (!$('pattern-problem').hidden) {
+      $('pattern-problem').hidden = true;
+    }
     patternEntry.removeAttribute('aria-invalid');
   }
 
@@ -530,10 +636,10 @@ function render(current, editing) {
     show(`${side}-row`, finite);
     setText(side, record[side] ?? 'none');
     setText(`${side}-shortest`, explain[side] ?? 'none');
-    $(step).disabled = record[side] === null;
+    whenSeen($(step), 'disabled', () => { $(step).disabled = record[side] === null; });
   }
   for (const button of copyButtons) {
-    button.disabled = copyText(record, button.dataset.copy) === null;
+    whenSeen(button, 'disabled', () => { button.disabled = copyText(record, button.dataset.copy) === null; });
   }
 }
 
@@ -716,8 +822,14 @@ bitsBox.addEventListener('keydown', (event) => {
   next.focus();
 });
 
-$('step-down').addEventListener('click', () => decodePattern(answer.record.down, 'push'));
-$('step-up').addEventListener('click', () => decodePattern(answer.record.up, 'push'));
+// A step button's state may be left for later while out of view.
+for (const side of ['down', 'up']) {
+  $(`step-${side}`).addEventListener('click', () => {
+    if (answer?.record.ok && answer.record[side] !== null) {
+      decodePattern(answer.record[side], 'push');
+    }
+  });
+}
 
 const COPY_WORDS = {
   hex: 'the hexadecimal pattern', bytes: 'the bytes as they lie in memory', hexfloat: 'the C99 hexadecimal float',
