@@ -12,19 +12,9 @@
 namespace floatformats {
 namespace {
 
-// The suffix that names an encoding, and "u" for a format without sign and zero.
+// The suffix that names an encoding in a shape's name.
 const char* EncodingSuffix(TEncoding encoding) {
-    switch (encoding) {
-        case enIeee:
-            return "";
-        case enFn:
-            return "fn";
-        case enFnuz:
-            return "fnuz";
-        case enFinite:
-            return "fs";
-    }
-    return "";
+    return EncodingTable[static_cast<std::size_t>(encoding)].suffix;
 }
 
 // The usual bias of a shape with the encoding (FormatShape's).

@@ -97,23 +97,6 @@ void AppendList(std::string& out, std::string_view key, const Names& names) {
     out += ']';
 }
 
-// An encoding by the suffix a shape's name gives it ("e4m3fn"); the IEEE
-// encoding has none, and is called so.
-struct TEncodingName {
-    ff::TEncoding encoding;
-    const char* name;
-};
-constexpr std::array<TEncodingName, 4> kEncodings{
-    {{ff::enIeee, "ieee"}, {ff::enFn, "fn"}, {ff::enFnuz, "fnuz"}, {ff::enFinite, "fs"}}};
-
-const char* EncodingName(ff::TEncoding encoding) {
-    for (const TEncodingName& row : kEncodings) {
-        if (row.encoding == encoding)
-            return row.name;
-    }
-    return "";
-}
-
 // What a call asks for; unknown names the first option that named nothing.
 struct TRequest {
     std::optional<ff::TFloatFormat> format;
@@ -371,7 +354,8 @@ void AppendLayout(std::string& out, const ff::TFormatLayout& layout) {
     AppendNumberMember(out, "exponentBits", layout.format.exponentBits);
     AppendNumberMember(out, "fractionBits", layout.format.fractionBits);
     AppendNumberMember(out, "bias", layout.format.bias);
-    AppendMember(out, "encoding", EncodingName(layout.format.encoding));
+    AppendMember(out, "encoding",
+                 ff::EncodingTable[static_cast<std::size_t>(layout.format.encoding)].name);
     AppendBoolMember(out, "signed", layout.hasSign());
     AppendMember(out, "largest", ff::LargestFiniteText(layout.format));
     AppendNumberMember(out, "expFirst", static_cast<long long>(layout.expFirst));
@@ -403,7 +387,7 @@ EMSCRIPTEN_KEEPALIVE const char* ff_lists() {
     AppendList(answer, "paths", ff::NamesOf(ff::PathTable));
     AppendList(answer, "overflows", ff::NamesOf(ff::OverflowTable));
     AppendList(answer, "syntaxes", ff::NamesOf(ff::SyntaxTable));
-    AppendList(answer, "encodings", ff::NamesOf(kEncodings));
+    AppendList(answer, "encodings", ff::NamesOf(ff::EncodingTable));
     AppendList(answer, "fields", rec::FieldNames());
     std::vector<const char*> defaults;
     defaults.reserve(rec::DefaultFields().size());

@@ -144,17 +144,6 @@ inline constexpr std::array<TOverflowName, 2> OverflowTable{{
     {ovSaturate, "saturate"},
 }};
 
-namespace detail {
-// Whether each row of a table of names sits at the index of its value.
-template <typename Row, std::size_t kSize, typename Value>
-constexpr bool RowsAtTheirIndex(const std::array<Row, kSize>& table, Value Row::*value) {
-    for (std::size_t i = 0; i < kSize; ++i) {
-        if (static_cast<std::size_t>(table[i].*value) != i)
-            return false;
-    }
-    return true;
-}
-}  // namespace detail
 static_assert(detail::RowsAtTheirIndex(PathTable, &TPathName::path),
               "each path sits at its own index");
 static_assert(detail::RowsAtTheirIndex(SyntaxTable, &TSyntaxName::syntax),

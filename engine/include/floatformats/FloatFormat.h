@@ -345,6 +345,35 @@ static_assert(FormatLayout(ffExtended).largestBiased() == 32766 &&
                   !FormatLayout(ffBinary128).largestBelowAllOnes(),
               "the 15-bit formats' largest values: all ones below the top exponent");
 
+namespace detail {
+// Whether each row of a table of names sits at the index of its value.
+template <typename Row, std::size_t kSize, typename Value>
+constexpr bool RowsAtTheirIndex(const std::array<Row, kSize>& table, Value Row::*value) {
+    for (std::size_t i = 0; i < kSize; ++i) {
+        if (static_cast<std::size_t>(table[i].*value) != i)
+            return false;
+    }
+    return true;
+}
+}  // namespace detail
+
+// The encodings by name, in TEncoding's order: the word every face writes
+// for one, and the suffix that names it in a shape ("e4m3fn"; IEEE's has
+// none).
+struct TEncodingName {
+    TEncoding encoding;
+    const char* name;    // "ieee", "fn", "fnuz", "fs"
+    const char* suffix;  // "", "fn", "fnuz", "fs"
+};
+inline constexpr std::array<TEncodingName, 4> EncodingTable{{
+    {enIeee, "ieee", ""},
+    {enFn, "fn", "fn"},
+    {enFnuz, "fnuz", "fnuz"},
+    {enFinite, "fs", "fs"},
+}};
+static_assert(detail::RowsAtTheirIndex(EncodingTable, &TEncodingName::encoding),
+              "each encoding sits at its own index");
+
 // One row of the rounding directions' table.
 struct TRoundingName {
     TRounding rounding;
@@ -360,14 +389,8 @@ inline constexpr std::array<TRoundingName, 4> RoundingTable{{
     {rdUp, "up", "up"},
 }};
 
-constexpr bool RoundingTableIsConsistent() {
-    for (std::size_t i = 0; i < RoundingTable.size(); ++i) {
-        if (static_cast<std::size_t>(RoundingTable[i].rounding) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(RoundingTableIsConsistent(), "each rounding direction sits at its own index");
+static_assert(detail::RowsAtTheirIndex(RoundingTable, &TRoundingName::rounding),
+              "each rounding direction sits at its own index");
 
 // The table row of a rounding direction.
 constexpr const TRoundingName& RoundingName(TRounding rounding) {
