@@ -1111,6 +1111,11 @@ test('a key shows the answer in view with its frame; the cards out of view catch
     await type('0.1');
     out.inView = [document.getElementById('hex').textContent,
       [...document.querySelectorAll('#bits .value')].map((v) => v.textContent).join('').slice(-4)];
+    // The cards were hidden before this first result: once the browser has
+    // placed them, those below the fold wait for the next key's idle time.
+    await frames(2);
+    await type('0.2');
+    out.stale = shortest();
     await new Promise((resolve) => { requestIdleCallback(resolve); });
     out.idle = shortest();
     document.getElementById('value').scrollIntoView();
@@ -1126,7 +1131,7 @@ test('a key shows the answer in view with its frame; the cards out of view catch
     out.last = shortest();
     return out;
   });
-  assert.deepEqual(seen, { inView: ['0x3FB999999999999A', '1010'], idle: '0.1', seen: '0.25', last: '0.75' });
+  assert.deepEqual(seen, { inView: ['0x3FB999999999999A', '1010'], stale: '0.1', idle: '0.2', seen: '0.25', last: '0.75' });
   await page.close();
 });
 

@@ -318,6 +318,13 @@ function show(element, shown) {
   whenSeen(node, 'hidden', () => {
     if (node.hidden === shown) {
       node.hidden = !shown;
+      // The watcher reports a card again only when it comes into or goes
+      // out of view: one shown out of view, after being hidden (and so taken
+      // as in view), is observed anew, and its first report places it.
+      if (shown && deferrable.has(node)) {
+        watcher.unobserve(node);
+        watcher.observe(node);
+      }
     }
   });
 }
