@@ -28,6 +28,10 @@ const view = {
   overflow: OVERFLOWS[0],
 };
 let engine = null;
+// The record's fields the page shows: every one but the rounded-once value
+// (the explanation's paths hold what is shown of it), the canonical pattern
+// and the flags. Each is one more exact decimal, or more, per key.
+let shownFields = 'all';
 let answer = null;
 let layout = null;  // the format table's row of the bits shown
 let cells = [];
@@ -163,13 +167,13 @@ function compute() {
   }
   showFormatChoice();
   if (view.source === 'pattern') {
-    return engine.decode(view.pattern, view.format);
+    return engine.decode(view.pattern, view.format, shownFields);
   }
   if (view.text === '') {
     return null;
   }
   return engine.convert(view.text, view.format, view.rounding, ENGINE_PATH[view.path],
-    view.overflow);
+    view.overflow, shownFields);
 }
 
 // Works out the view now and shows it with the next frame: the browser then
@@ -725,7 +729,7 @@ form.addEventListener('change', (event) => {
 // A typed pattern is decoded once it is one; until then the entry says why not.
 function patternTyped(how) {
   const typed = patternEntry.value.trim();
-  const decoded = engine.decode(typed, view.format);
+  const decoded = engine.decode(typed, view.format, shownFields);
   const problem = $('pattern-problem');
   if (!decoded.record.ok) {
     problem.textContent = sentence(decoded.record.failure.reason);
@@ -872,6 +876,7 @@ readAddress();
 $('empty').textContent = 'Loading the engine…';
 loadEngine().then((loaded) => {
   engine = loaded;
+  shownFields = engine.fields.filter((name) => !['direct', 'canonical', 'flags'].includes(name));
   buildFormatChoices();
   $('empty').textContent = 'Type a number to see how it is stored.';
   // What was typed while the engine loaded counts.

@@ -59,19 +59,20 @@ export class Engine {
    * mode ('format', each format's own rule, or 'saturate'), with what
    * the window's tooltips say about it, and where the two paths differ both
    * results ("paths", keyed by path). The text has the window's syntax or
-   * C's (hexadecimal floats, inf, nan).
+   * C's (hexadecimal floats, inf, nan). `fields` are the record's: 'all',
+   * or a list of the engine's names (`fields`), in their order.
    */
-  convert(text, format, rounding, path, overflow = 'format') {
+  convert(text, format, rounding, path, overflow = 'format', fields = 'all') {
     return this.call('_ff_convert', text, {
       format: this.formatName(format), rounding, path: OLD_PATHS[path] ?? path, overflow,
-      syntax: 'window,c', fields: 'all', explain: 1,
+      syntax: 'window,c', fields: String(fields), explain: 1,
     });
   }
 
   /** The record of a stored pattern: "0x" and hexadecimal digits, or bits. */
-  decode(pattern, format) {
+  decode(pattern, format, fields = 'all') {
     return this.call('_ff_decode', pattern,
-      { format: this.formatName(format), fields: 'all', explain: 1 });
+      { format: this.formatName(format), fields: String(fields), explain: 1 });
   }
 
   formatName(name) {
