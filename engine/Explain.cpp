@@ -3,11 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "Binary.h"
 #include "DecimalRounding.h"
+#include "ExplainDigits.h"
 #include "Multiprecision.h"
 
 namespace floatformats {
@@ -184,12 +188,103 @@ std::pair<std::string, int> Cut(const std::string& digits, int exponent, std::si
     return {kept, exponent};
 }
 
-// The shortest digits that read back as the same value, found by trying the
-// two nearest candidates of each length, nearest first (on an exact tie, the
-// one with the even last digit, as {fmt} chooses for float and double),
-// each decimal rounded straight to the format as the engine reads a text.
-// Formats that no standard type has.
-std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
+// A positive value sig * 2^exponent (sig of at most 128 bits) to `count`
+// significant digits, cut toward zero: the digits, the power of ten of the
+// first, and whether they are the whole value (then without trailing zeros).
+struct TLeadingDigits {
+    std::string digits;
+    int exponent = 0;
+    bool whole = false;
+};
+
+TLeadingDigits LeadingDigits(const detail::TUint128& sig, std::int64_t exponent,
+                             std::size_t count) {
+    MpzValue n;
+    detail::SetUint128(n.get(), sig);
+    // An odd n, so that the value is an integer times 10^-k exactly when
+    // the power of two allows it.
+    const mp_bitcnt_t zeros = mpz_scan1(n.get(), 0);
+    mpz_tdiv_q_2exp(n.get(), n.get(), zeros);
+    exponent += static_cast<std::int64_t>(zeros);
+    MpfrValue x(128);
+    mpfr_set_z_2exp(x.get(), n.get(), static_cast<mpfr_exp_t>(exponent), MPFR_RNDN);  // exact
+    TLeadingDigits out;
+    out.digits.resize(count + 2);
+    mpfr_exp_t point = 0;  // the value is 0.d1 d2 ... * 10^point
+    mpfr_get_str(out.digits.data(), &point, 10, count, x.get(), MPFR_RNDZ);
+    out.digits.resize(count);
+    out.exponent = static_cast<int>(point - 1);
+    // The digits are the whole value when value * 10^k is an integer, k =
+    // count - 1 - exponent: n * 2^(exponent + k) * 5^k with n odd.
+    const std::int64_t k = static_cast<std::int64_t>(count) - 1 - out.exponent;
+    out.whole = exponent + k >= 0;
+    if (out.whole && k < 0) {
+        MpzValue five;
+        mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(-k));
+        out.whole = mpz_divisible_p(n.get(), five.get()) != 0;
+    }
+    if (out.whole)
+        out.digits.erase(out.digits.find_last_not_of('0') + 1);
+    return out;
+}
+
+// How a candidate's digits (the first worth 10^exponent, the last nonzero,
+// fewer than a bound that is not whole has) compare with the bound: -1, 0, 1.
+int Compare(const std::pair<std::string, int>& candidate, const TLeadingDigits& bound) {
+    if (candidate.second != bound.exponent)
+        return candidate.second < bound.exponent ? -1 : 1;
+    const std::string& digits = candidate.first;
+    for (std::size_t i = 0; i < bound.digits.size(); ++i) {
+        const char digit = i < digits.size() ? digits[i] : '0';
+        if (digit != bound.digits[i])
+            return digit < bound.digits[i] ? -1 : 1;
+    }
+    // Past a whole bound's digits the candidate's rest is not all zeros;
+    // below a bound that is not whole, the bound has more.
+    if (digits.size() > bound.digits.size())
+        return 1;
+    return bound.whole ? 0 : -1;
+}
+
+// The candidates of ShortestDigits and ShortestDigitsBySearch, in their
+// order: the two nearest of each length k from 1 to `lengths` - 1, nearest
+// first, as cuts of the value's digits (the first worth 10^exponent), the
+// whole digits being `whole` long (0: longer than those given). The first
+// that `readsBack` takes.
+template <typename ReadsBack>
+std::optional<std::pair<std::string, int>> FirstReadBack(const std::string& digits, int exponent,
+                                                         std::size_t lengths, std::size_t whole,
+                                                         const ReadsBack& readsBack) {
+    for (std::size_t k = 1; k < lengths; ++k) {
+        const auto down = Cut(digits, exponent, k, 0);
+        const auto up = Cut(digits, exponent, k, 1);
+        // The nearer of the two first: compare the dropped digits. On a tie
+        // (a 5 and nothing after it), up is first when down's last digit is odd.
+        const bool tie = digits[k] == '5' && whole == k + 1;
+        const bool upFirst = tie ? (digits[k - 1] - '0') % 2 != 0 : digits[k] >= '5';
+        for (const auto& candidate : upFirst ? std::array{up, down} : std::array{down, up}) {
+            if (readsBack(candidate))
+                return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+// 2 * sig + 1 (add > 0) or 2 * sig - 1 (otherwise), for 0 < sig < 2^127.
+detail::TUint128 TwiceAnd(const detail::TUint128& sig, int add) {
+    const detail::TUint128 twice = detail::ShiftLeft(sig, 1);
+    if (add > 0)
+        return {twice.high, twice.low | 1};
+    return {twice.high - static_cast<std::uint64_t>(twice.low == 0), twice.low - 1};
+}
+
+// Significant digits enough for the shortest digits of every format: the
+// widest significand, 113 bits, needs 36 at most.
+constexpr std::size_t kShortestSearchDigits = 48;
+
+}  // namespace
+
+std::pair<std::string, int> detail::ShortestDigitsBySearch(const TPattern& pattern) {
     const auto [digits, exponent] = ExactDigits(pattern);
     TPattern magnitude = pattern;
     if (pattern.negative()) {
@@ -197,29 +292,66 @@ std::pair<std::string, int> ShortestBySearch(const TPattern& pattern) {
         u.negative = false;
         magnitude = detail::PackExact(pattern.format(), u);
     }
-    for (std::size_t k = 1; k < digits.size(); ++k) {
-        const auto down = Cut(digits, exponent, k, 0);
-        const auto up = Cut(digits, exponent, k, 1);
-        // The nearer of the two first: compare the dropped digits. On a tie
-        // (a 5 and nothing after it), up is first when down's last digit is odd.
-        const bool tie = digits[k] == '5' && digits.size() == k + 1;
-        const bool upFirst = tie ? (digits[k - 1] - '0') % 2 != 0 : digits[k] >= '5';
-        for (const auto& candidate : upFirst ? std::array{up, down} : std::array{down, up}) {
-            TDecimal decimal;
-            if (candidate.first != "0") {
-                decimal.digits = candidate.first;
-                decimal.scale = candidate.second - static_cast<int>(candidate.first.size()) + 1;
-            }
-            // A candidate beyond the largest value is never one, though a
-            // saturating format stores its largest value for it.
-            const detail::TRounded back =
-                detail::RoundDecimalStraight(decimal, pattern.format(), rdNearest);
-            if (!back.overflow && back.pattern == magnitude)
-                return candidate;
+    const auto readsBack = [&](const std::pair<std::string, int>& candidate) {
+        TDecimal decimal;
+        if (candidate.first != "0") {
+            decimal.digits = candidate.first;
+            decimal.scale = candidate.second - static_cast<int>(candidate.first.size()) + 1;
         }
-    }
-    return {digits, exponent};
+        // A candidate beyond the largest value is never one, though a
+        // saturating format stores its largest value for it.
+        const detail::TRounded back =
+            detail::RoundDecimalStraight(decimal, pattern.format(), rdNearest);
+        return !back.overflow && back.pattern == magnitude;
+    };
+    return FirstReadBack(digits, exponent, digits.size(), digits.size(), readsBack)
+        .value_or(std::pair{digits, exponent});
 }
+
+std::pair<std::string, int> detail::ShortestDigits(const TPattern& pattern) {
+    const TFormatLayout layout = FieldLayout(pattern.format());
+    const TUnpacked u = detail::Unpack(pattern);
+    const detail::TUint128 sig{u.high, u.low};
+    const int p = layout.precision();
+    // One significand bit (E8M0, and shapes without fraction bits) leaves
+    // every significand odd, and ties to the other rule; an extended pattern
+    // whose J bit does not match its exponent is not canonical.
+    const bool canonical =
+        !layout.explicitIntegerBit || ((u.low >> 63) != 0) == (pattern.biasedExponent() != 0);
+    if (p < 2 || !canonical)
+        return detail::ShortestDigitsBySearch(pattern);
+    // The rounding interval: halfway to the neighbours on either side (the
+    // one below is half as far at the bottom of a binade above the smallest
+    // normal one; above the largest value, halfway to the step beyond it is
+    // where overflow starts). Its ends read back where the stored
+    // significand is even and takes the tie.
+    const bool binadeBottom = pattern.biasedExponent() > layout.minNormalBiased() &&
+                              sig == detail::ShiftLeft({0, 1}, p - 1);
+    const bool even = (u.low & 1) == 0;
+    const TLeadingDigits above =
+        LeadingDigits(TwiceAnd(sig, 1), u.exponent - 1, kShortestSearchDigits);
+    const TLeadingDigits below =
+        binadeBottom ? LeadingDigits(TwiceAnd(detail::ShiftLeft(sig, 1), -1), u.exponent - 2,
+                                     kShortestSearchDigits)
+                     : LeadingDigits(TwiceAnd(sig, -1), u.exponent - 1, kShortestSearchDigits);
+    const TLeadingDigits value = LeadingDigits(sig, u.exponent, kShortestSearchDigits);
+    const auto readsBack = [&](const std::pair<std::string, int>& candidate) {
+        const int low = Compare(candidate, below);
+        const int high = Compare(candidate, above);
+        return (low > 0 || (low == 0 && even)) && (high < 0 || (high == 0 && even));
+    };
+    // Digits past those given decide nothing here: the candidates stay
+    // shorter than the bounds' digits, and a value that is not whole is no tie.
+    const std::size_t whole = value.whole ? value.digits.size() : 0;
+    const std::size_t lengths = value.whole ? value.digits.size() : kShortestSearchDigits - 1;
+    if (auto found = FirstReadBack(value.digits, value.exponent, lengths, whole, readsBack))
+        return *std::move(found);
+    if (value.whole)
+        return {value.digits, value.exponent};
+    return detail::ShortestDigitsBySearch(pattern);
+}
+
+namespace {
 
 // The low `count` bits of high * 2^64 + low in upper-case hexadecimal digits.
 std::string HexOfBits(std::uint64_t high, std::uint64_t low, int count) {
@@ -335,7 +467,34 @@ std::optional<std::string> ErrorDecimal(const TDecimal& decimal, const TPattern&
     return Positional(n.get(), places);
 }
 
-std::optional<std::string> ErrorInUlps(const TDecimal& decimal, const TPattern& stored) {
+namespace {
+
+// An error in units in the last place, rounded to 256 bits, as ErrorInUlps
+// writes it: four significant digits, or more where fewer would show a value
+// that is not a half or a whole as one (0.50000005 must not read 0.5).
+std::string UlpsText(mpfr_ptr value, bool isHalfOrWhole) {
+    MpfrValue shown(256);
+    char buffer[80];
+    for (int digits = 4;; ++digits) {
+        mpfr_snprintf(buffer, sizeof buffer, "%.*Rg", digits, value);
+        mpfr_set_str(shown.get(), buffer, 10, MPFR_RNDN);
+        mpfr_mul_2ui(shown.get(), shown.get(), 1, MPFR_RNDN);
+        if (isHalfOrWhole || !mpfr_integer_p(shown.get()) || digits >= 40)
+            return buffer;
+    }
+}
+
+// An MPFR number that holds n exactly.
+void SetExactly(MpfrValue& x, mpz_srcptr n) {
+    const auto bits = static_cast<mpfr_prec_t>(mpz_sizeinbase(n, 2));
+    mpfr_set_prec(x.get(), std::max<mpfr_prec_t>(bits, MPFR_PREC_MIN));
+    mpfr_set_z(x.get(), n, MPFR_RNDN);
+}
+
+}  // namespace
+
+std::optional<std::string> detail::ErrorInUlpsByFraction(const TDecimal& decimal,
+                                                         const TPattern& stored) {
     if (!stored.isFinite())
         return std::nullopt;
     MpzValue n;
@@ -356,20 +515,61 @@ std::optional<std::string> ErrorInUlps(const TDecimal& decimal, const TPattern& 
     // A result is a tie, or exact, only when it is an integer or a half:
     // 2 * ulps is then an integer.
     const bool isHalfOrWhole = mpz_cmp_ui(mpq_denref(ulps.get()), 2) <= 0;
-
     MpfrValue value(256);
     mpfr_set_q(value.get(), ulps.get(), MPFR_RNDN);
-    MpfrValue shown(256);
-    char buffer[80];
-    // Four significant digits, or more where fewer would show a value that
-    // is not a half or a whole as one (0.50000005 must not read 0.5).
-    for (int digits = 4;; ++digits) {
-        mpfr_snprintf(buffer, sizeof buffer, "%.*Rg", digits, value.get());
-        mpfr_set_str(shown.get(), buffer, 10, MPFR_RNDN);
-        mpfr_mul_2ui(shown.get(), shown.get(), 1, MPFR_RNDN);
-        if (isHalfOrWhole || !mpfr_integer_p(shown.get()) || digits >= 40)
-            return buffer;
+    return UlpsText(value.get(), isHalfOrWhole);
+}
+
+std::optional<std::string> ErrorInUlps(const TDecimal& decimal, const TPattern& stored) {
+    if (!stored.isFinite())
+        return std::nullopt;
+    // With the decimal entered * 10^s, the stored value m * 2^e and the last
+    // place 2^q:
+    //   ulps = entered * 10^s / 2^q - m * 2^(e - q)
+    //        = n * 2^low / 5^max(-s, 0), low = min(s - q, e - q, 0), where
+    //   n = entered * 5^max(s, 0) * 2^(s - q - low) - m * 5^max(-s, 0) * 2^(e - q - low),
+    // an integer of about as many bits as the decimal's exact value needs.
+    const TUnpacked value = detail::Unpack(stored);
+    const std::int64_t q = detail::LastPlaceExponent(*CanonicalPattern(stored));
+    MpzValue entered;
+    std::int64_t s = 0;
+    if (!decimal.digits.empty()) {
+        mpz_set_str(entered.get(), decimal.digits.c_str(), 10);
+        if (decimal.negative)
+            mpz_neg(entered.get(), entered.get());
+        s = decimal.scale;
     }
+    MpzValue m;
+    detail::SetUint128(m.get(), {value.high, value.low});
+    if (value.negative)
+        mpz_neg(m.get(), m.get());
+    const std::int64_t low = std::min({s - q, value.exponent - q, std::int64_t{0}});
+    MpzValue five;  // 5^|s|
+    mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(s < 0 ? -s : s));
+    mpz_mul(s > 0 ? entered.get() : m.get(), s > 0 ? entered.get() : m.get(), five.get());
+    mpz_mul_2exp(entered.get(), entered.get(), static_cast<mp_bitcnt_t>(s - q - low));
+    mpz_mul_2exp(m.get(), m.get(), static_cast<mp_bitcnt_t>(value.exponent - q - low));
+    MpzValue n;
+    mpz_sub(n.get(), entered.get(), m.get());
+    // A result is a tie, or exact, only when it is an integer or a half:
+    // 2 * ulps = n * 2^(low + 1) / 5^max(-s, 0) is then an integer.
+    const bool isHalfOrWhole =
+        (s >= 0 || mpz_divisible_p(n.get(), five.get()) != 0) &&
+        (low >= -1 || mpz_divisible_2exp_p(n.get(), static_cast<mp_bitcnt_t>(-low - 1)) != 0);
+    // Rounded once, correctly, from exact operands: the same as the reduced
+    // fraction rounded.
+    MpfrValue ulps(256);
+    if (s < 0) {
+        MpfrValue numerator(MPFR_PREC_MIN);
+        MpfrValue denominator(MPFR_PREC_MIN);
+        SetExactly(numerator, n.get());
+        SetExactly(denominator, five.get());
+        mpfr_div(ulps.get(), numerator.get(), denominator.get(), MPFR_RNDN);
+    } else {
+        mpfr_set_z(ulps.get(), n.get(), MPFR_RNDN);
+    }
+    mpfr_mul_2si(ulps.get(), ulps.get(), static_cast<long>(low), MPFR_RNDN);
+    return UlpsText(ulps.get(), isHalfOrWhole);
 }
 
 namespace {
@@ -470,7 +670,7 @@ std::string ShortestDecimal(const TPattern& stored) {
         std::memcpy(&value, &bits, sizeof value);
         shortest = ShortestNative(value);
     } else {
-        shortest = ShortestBySearch(pattern);
+        shortest = detail::ShortestDigits(pattern);
     }
     return LayOut(pattern.negative(), shortest.first, shortest.second);
 }
