@@ -429,6 +429,29 @@ std::optional<TPattern> CanonicalPattern(const TPattern& pattern) {
     }
 }
 
+namespace {
+
+// ShortenedDecimal's scientific form of a number whose `count` significant
+// digits start with `leading` (all of them, or past kMaxSignificantDigits
+// the first kLeadingDigits) and end with `trailing` (the last
+// kTrailingDigits, where some are left out), the first worth 10^exponent.
+std::string ScientificShortened(std::string_view sign, std::string_view leading,
+                                std::string_view trailing, std::size_t count, std::int64_t exponent,
+                                std::string_view space) {
+    std::string significant(leading);
+    if (count > kMaxSignificantDigits) {
+        const std::size_t left = count - kLeadingDigits - kTrailingDigits;
+        significant = std::string(leading.substr(0, kLeadingDigits)) + "\u2026(" +
+                      std::to_string(left) + std::string(space) + "more" + std::string(space) +
+                      "digits)\u2026" + std::string(trailing);
+    }
+    const std::string dot = significant.size() > 1 ? "." : "";
+    return std::string(sign) + significant.substr(0, 1) + dot + significant.substr(1) + "e" +
+           std::to_string(exponent);
+}
+
+}  // namespace
+
 std::string ShortenedDecimal(std::string_view positional, std::string_view space) {
     if (positional.size() <= kMaxPositionalLength)
         return std::string(positional);
@@ -447,16 +470,80 @@ std::string ShortenedDecimal(std::string_view positional, std::string_view space
     const std::size_t last = digits.find_last_not_of('0');
     // The first significant digit is worth 10^(point - 1 - first).
     const auto exponent = static_cast<std::int64_t>(point) - 1 - static_cast<std::int64_t>(first);
-    std::string significant = digits.substr(first, last - first + 1);
-    if (significant.size() > kMaxSignificantDigits) {
-        const std::size_t left = significant.size() - kLeadingDigits - kTrailingDigits;
-        significant = significant.substr(0, kLeadingDigits) + "\u2026(" + std::to_string(left) +
-                      std::string(space) + "more" + std::string(space) + "digits)\u2026" +
-                      significant.substr(significant.size() - kTrailingDigits);
+    const std::string_view significant = std::string_view(digits).substr(first, last - first + 1);
+    const std::string_view trailing =
+        significant.substr(significant.size() - std::min(significant.size(), kTrailingDigits));
+    return ScientificShortened(sign, significant, trailing, significant.size(), exponent, space);
+}
+
+std::string ShortenedExactDecimal(const TPattern& pattern, std::string_view space) {
+    if (pattern.isNaN() || pattern.valueClass() == vcInfinity)
+        return ExactDecimal(pattern);
+    const TUnpacked value = detail::Unpack(pattern);
+    if (value.high == 0 && value.low == 0)
+        return ExactDecimal(pattern);
+    // |value| = n * 2^q with n odd.
+    MpzValue n;
+    detail::SetUint128(n.get(), {value.high, value.low});
+    const mp_bitcnt_t zeros = mpz_scan1(n.get(), 0);
+    mpz_tdiv_q_2exp(n.get(), n.get(), zeros);
+    const std::int64_t q = value.exponent + static_cast<std::int64_t>(zeros);
+    MpfrValue x(128);
+    mpfr_set_z_2exp(x.get(), n.get(), static_cast<mpfr_exp_t>(q), MPFR_RNDN);  // exact
+    std::string leading(kLeadingDigits + 2, '\0');
+    mpfr_exp_t point = 0;  // |value| = 0.d1 d2 ... * 10^point
+    mpfr_get_str(leading.data(), &point, 10, kLeadingDigits, x.get(), MPFR_RNDZ);
+    leading.resize(kLeadingDigits);
+    const std::int64_t exponent = point - 1;
+    // The last nonzero digit: below the point n * 5^-q * 10^q ends at 10^q;
+    // the integer n * 2^q ends in as many zeros as 10 divides it.
+    MpzValue five;
+    std::int64_t zerosAtEnd = 0;
+    if (q >= 0) {
+        MpzValue rest;
+        mpz_set_ui(five.get(), 5);
+        zerosAtEnd = std::min<std::int64_t>(
+            q, static_cast<std::int64_t>(mpz_remove(rest.get(), n.get(), five.get())));
     }
-    const std::string dot = significant.size() > 1 ? "." : "";
-    return sign + significant.substr(0, 1) + dot + significant.substr(1) + "e" +
-           std::to_string(exponent);
+    const std::int64_t lastPlace = q < 0 ? q : zerosAtEnd;
+    const auto count = static_cast<std::size_t>(exponent - lastPlace + 1);
+    // The positional text: the whole part ("0" below 1), and the point and
+    // -q places below it.
+    const std::size_t length = (value.negative ? 1 : 0) +
+                               static_cast<std::size_t>(exponent >= 0 ? exponent + 1 : 1) +
+                               static_cast<std::size_t>(q < 0 ? 1 - q : 0);
+    if (length <= kMaxPositionalLength)
+        return ExactDecimal(pattern);
+    const std::string_view sign = value.negative ? "-" : "";
+    if (count <= kMaxSignificantDigits) {
+        // Every significant digit, exactly (at least two asked for).
+        std::string digits(std::max<std::size_t>(count, 2) + 2, '\0');
+        mpfr_get_str(digits.data(), &point, 10, std::max<std::size_t>(count, 2), x.get(),
+                     MPFR_RNDZ);
+        digits.resize(count);
+        return ScientificShortened(sign, digits, "", count, exponent, space);
+    }
+    // The last digits: the integer |value| / 10^lastPlace modulo 10^4, from
+    // n * 5^-q below the point, or (n / 5^zeros) * 2^(q - zeros) above it.
+    MpzValue modulus;
+    mpz_ui_pow_ui(modulus.get(), 10, kTrailingDigits);
+    MpzValue factor;
+    if (q < 0) {
+        mpz_set_ui(five.get(), 5);
+        mpz_powm_ui(factor.get(), five.get(), static_cast<unsigned long>(-q), modulus.get());
+    } else {
+        mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(zerosAtEnd));
+        mpz_divexact(n.get(), n.get(), five.get());
+        MpzValue two;
+        mpz_set_ui(two.get(), 2);
+        mpz_powm_ui(factor.get(), two.get(), static_cast<unsigned long>(q - zerosAtEnd),
+                    modulus.get());
+    }
+    mpz_mul(n.get(), n.get(), factor.get());
+    mpz_mod(n.get(), n.get(), modulus.get());
+    std::string trailing = ToDecimal(n.get());
+    trailing.insert(0, kTrailingDigits - trailing.size(), '0');
+    return ScientificShortened(sign, leading, trailing, count, exponent, space);
 }
 
 std::optional<std::string> ErrorDecimal(const TDecimal& decimal, const TPattern& stored) {

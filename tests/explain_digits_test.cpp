@@ -1,8 +1,9 @@
 // The explanations' quick ways against the plain ones they stand in for: the
 // shortest digits from the value's rounding interval against reading every
-// candidate back, and the error in units in the last place from exact
-// operands against the reduced fraction. Every pattern of the narrow formats,
-// and random patterns of the wide ones with their edges weighted.
+// candidate back, the error in units in the last place from exact operands
+// against the reduced fraction, and the shortened exact decimal from its
+// leading and trailing digits against the whole text shortened. Every pattern of the narrow
+// formats, and random patterns of the wide ones with their edges weighted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,6 +58,15 @@ TEST_P(EveryPattern, ShortestDigitsAreTheSearchsDigits) {
     ASSERT_LE(layout.bits, 16u);
     for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << layout.bits); ++bits)
         ExpectSameShortestDigits(TPattern(GetParam().format, bits));
+}
+
+TEST_P(EveryPattern, ShortenedExactDecimalsShortenTheExactDecimals) {
+    const TFormatLayout layout = FieldLayout(GetParam().format);
+    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << layout.bits); ++bits) {
+        const TPattern pattern(GetParam().format, bits);
+        EXPECT_EQ(ShortenedExactDecimal(pattern), ShortenedDecimal(ExactDecimal(pattern)))
+            << pattern.hex();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(NarrowFormats, EveryPattern,
@@ -145,6 +155,18 @@ TEST_P(RandomPatterns, ShortestDigitsAreTheSearchsDigits) {
     for (const std::optional<TPattern>& edge :
          {std::optional(smallest), NextUp(smallest), NextUp(*NextUp(smallest))})
         ExpectSameShortestDigits(*edge);
+}
+
+// Every pattern, the extended format's unnormals and pseudo-denormals too,
+// with a no-break space in the count of digits left out.
+TEST_P(RandomPatterns, ShortenedExactDecimalsShortenTheExactDecimals) {
+    std::mt19937_64 random(20270105);
+    for (int i = 0; i < 20000; ++i) {
+        const TPattern pattern = RandomPattern(GetParam().format, random);
+        EXPECT_EQ(ShortenedExactDecimal(pattern, "\u00A0"),
+                  ShortenedDecimal(ExactDecimal(pattern), "\u00A0"))
+            << pattern.hex();
+    }
 }
 
 // The wide formats, which take the slow search otherwise: extended,
