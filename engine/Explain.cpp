@@ -278,9 +278,12 @@ detail::TUint128 TwiceAnd(const detail::TUint128& sig, int add) {
     return {twice.high - static_cast<std::uint64_t>(twice.low == 0), twice.low - 1};
 }
 
-// Significant digits enough for the shortest digits of every format: the
-// widest significand, 113 bits, needs 36 at most.
-constexpr std::size_t kShortestSearchDigits = 48;
+// Significant digits enough for the shortest digits of a significand of p
+// bits, and two more: shortest digits never need more than
+// ceil(p log10(2)) + 1 (17 for double, 36 for binary128).
+constexpr std::size_t ShortestSearchDigits(int p) {
+    return static_cast<std::size_t>(p) * 30103 / 100000 + 4;
+}
 
 }  // namespace
 
@@ -328,13 +331,12 @@ std::pair<std::string, int> detail::ShortestDigits(const TPattern& pattern) {
     const bool binadeBottom = pattern.biasedExponent() > layout.minNormalBiased() &&
                               sig == detail::ShiftLeft({0, 1}, p - 1);
     const bool even = (u.low & 1) == 0;
-    const TLeadingDigits above =
-        LeadingDigits(TwiceAnd(sig, 1), u.exponent - 1, kShortestSearchDigits);
+    const std::size_t count = ShortestSearchDigits(p);
+    const TLeadingDigits above = LeadingDigits(TwiceAnd(sig, 1), u.exponent - 1, count);
     const TLeadingDigits below =
-        binadeBottom ? LeadingDigits(TwiceAnd(detail::ShiftLeft(sig, 1), -1), u.exponent - 2,
-                                     kShortestSearchDigits)
-                     : LeadingDigits(TwiceAnd(sig, -1), u.exponent - 1, kShortestSearchDigits);
-    const TLeadingDigits value = LeadingDigits(sig, u.exponent, kShortestSearchDigits);
+        binadeBottom ? LeadingDigits(TwiceAnd(detail::ShiftLeft(sig, 1), -1), u.exponent - 2, count)
+                     : LeadingDigits(TwiceAnd(sig, -1), u.exponent - 1, count);
+    const TLeadingDigits value = LeadingDigits(sig, u.exponent, count);
     const auto readsBack = [&](const std::pair<std::string, int>& candidate) {
         const int low = Compare(candidate, below);
         const int high = Compare(candidate, above);
@@ -343,7 +345,7 @@ std::pair<std::string, int> detail::ShortestDigits(const TPattern& pattern) {
     // Digits past those given decide nothing here: the candidates stay
     // shorter than the bounds' digits, and a value that is not whole is no tie.
     const std::size_t whole = value.whole ? value.digits.size() : 0;
-    const std::size_t lengths = value.whole ? value.digits.size() : kShortestSearchDigits - 1;
+    const std::size_t lengths = value.whole ? value.digits.size() : count - 1;
     if (auto found = FirstReadBack(value.digits, value.exponent, lengths, whole, readsBack))
         return *std::move(found);
     if (value.whole)
@@ -488,6 +490,13 @@ std::string ShortenedExactDecimal(const TPattern& pattern, std::string_view spac
     const mp_bitcnt_t zeros = mpz_scan1(n.get(), 0);
     mpz_tdiv_q_2exp(n.get(), n.get(), zeros);
     const std::int64_t q = value.exponent + static_cast<std::int64_t>(zeros);
+    // At most this long in positional decimal, below 2^(bits + q): short
+    // enough to write out in full.
+    const auto top = static_cast<std::int64_t>(mpz_sizeinbase(n.get(), 2)) + q;
+    const std::int64_t longest =
+        (value.negative ? 1 : 0) + (top > 0 ? top * 30103 / 100000 + 1 : 1) + (q < 0 ? 1 - q : 0);
+    if (longest <= static_cast<std::int64_t>(kMaxPositionalLength))
+        return ExactDecimal(pattern);
     MpfrValue x(128);
     mpfr_set_z_2exp(x.get(), n.get(), static_cast<mpfr_exp_t>(q), MPFR_RNDN);  // exact
     std::string leading(kLeadingDigits + 2, '\0');
