@@ -218,7 +218,12 @@ TLeadingDigits LeadingDigits(const detail::TUint128& sig, std::int64_t exponent,
     // count - 1 - exponent: n * 2^(exponent + k) * 5^k with n odd.
     const std::int64_t k = static_cast<std::int64_t>(count) - 1 - out.exponent;
     out.whole = exponent + k >= 0;
+    // n < 2^128 < 5^56: no higher power of five divides it.
     if (out.whole && k < 0) {
+        if (-k >= 56) {
+            out.whole = false;
+            return out;
+        }
         MpzValue five;
         mpz_ui_pow_ui(five.get(), 5, static_cast<unsigned long>(-k));
         out.whole = mpz_divisible_p(n.get(), five.get()) != 0;
@@ -228,23 +233,61 @@ TLeadingDigits LeadingDigits(const detail::TUint128& sig, std::int64_t exponent,
     return out;
 }
 
-// How a candidate's digits (the first worth 10^exponent, the last nonzero,
-// fewer than a bound that is not whole has) compare with the bound: -1, 0, 1.
-int Compare(const std::pair<std::string, int>& candidate, const TLeadingDigits& bound) {
-    if (candidate.second != bound.exponent)
-        return candidate.second < bound.exponent ? -1 : 1;
-    const std::string& digits = candidate.first;
-    for (std::size_t i = 0; i < bound.digits.size(); ++i) {
-        const char digit = i < digits.size() ? digits[i] : '0';
-        if (digit != bound.digits[i])
-            return digit < bound.digits[i] ? -1 : 1;
+// How the cuts of a value's digits compare with a bound (see LeadingDigits)
+// of the same count of digits, without writing the cuts out: a cut of k
+// digits, and the cut rounded up one unit in its last place.
+class CutComparison {
+public:
+    CutComparison(const TLeadingDigits& value, const TLeadingDigits& bound)
+        : value_(value), bound_(bound) {
+        // Where the value's digits first differ from the bound's.
+        while (mismatch_ < value.digits.size() && value.digits[mismatch_] == BoundDigit(mismatch_))
+            ++mismatch_;
     }
-    // Past a whole bound's digits the candidate's rest is not all zeros;
-    // below a bound that is not whole, the bound has more.
-    if (digits.size() > bound.digits.size())
-        return 1;
-    return bound.whole ? 0 : -1;
-}
+
+    // -1, 0 or 1 as the first k digits compare with the bound.
+    int Down(std::size_t k) const {
+        if (value_.exponent != bound_.exponent)
+            return value_.exponent < bound_.exponent ? -1 : 1;
+        if (mismatch_ < k)
+            return value_.digits[mismatch_] < BoundDigit(mismatch_) ? -1 : 1;
+        return RestAfter(k);
+    }
+
+    // The same for the first k digits plus one unit of the last: the digits
+    // before `j`, the last that is not a 9 (none: npos), and digit j plus one.
+    int Up(std::size_t j) const {
+        if (j == std::string::npos) {  // 99..9 + 1: a 1 at the next power of ten
+            if (value_.exponent + 1 != bound_.exponent)
+                return value_.exponent + 1 < bound_.exponent ? -1 : 1;
+            if (BoundDigit(0) != '1')
+                return '1' < BoundDigit(0) ? -1 : 1;
+            return RestAfter(1);
+        }
+        if (value_.exponent != bound_.exponent)
+            return value_.exponent < bound_.exponent ? -1 : 1;
+        if (mismatch_ < j)
+            return value_.digits[mismatch_] < BoundDigit(mismatch_) ? -1 : 1;
+        const char raised = static_cast<char>(value_.digits[j] + 1);
+        if (raised != BoundDigit(j))
+            return raised < BoundDigit(j) ? -1 : 1;
+        return RestAfter(j + 1);
+    }
+
+private:
+    char BoundDigit(std::size_t i) const {
+        return i < bound_.digits.size() ? bound_.digits[i] : '0';
+    }
+    // Digits that match the bound's first `length`: equal where nothing
+    // follows in the bound, else below it.
+    int RestAfter(std::size_t length) const {
+        return bound_.whole && bound_.digits.size() <= length ? 0 : -1;
+    }
+
+    const TLeadingDigits& value_;
+    const TLeadingDigits& bound_;
+    std::size_t mismatch_ = 0;
+};
 
 // The candidates of ShortestDigits and ShortestDigitsBySearch, in their
 // order: the two nearest of each length k from 1 to `lengths` - 1, nearest
@@ -337,17 +380,30 @@ std::pair<std::string, int> detail::ShortestDigits(const TPattern& pattern) {
         binadeBottom ? LeadingDigits(TwiceAnd(detail::ShiftLeft(sig, 1), -1), u.exponent - 2, count)
                      : LeadingDigits(TwiceAnd(sig, -1), u.exponent - 1, count);
     const TLeadingDigits value = LeadingDigits(sig, u.exponent, count);
-    const auto readsBack = [&](const std::pair<std::string, int>& candidate) {
-        const int low = Compare(candidate, below);
-        const int high = Compare(candidate, above);
-        return (low > 0 || (low == 0 && even)) && (high < 0 || (high == 0 && even));
+    const CutComparison low(value, below);
+    const CutComparison high(value, above);
+    const auto inside = [even](int fromLow, int fromHigh) {
+        return (fromLow > 0 || (fromLow == 0 && even)) && (fromHigh < 0 || (fromHigh == 0 && even));
     };
-    // Digits past those given decide nothing here: the candidates stay
-    // shorter than the bounds' digits, and a value that is not whole is no tie.
-    const std::size_t whole = value.whole ? value.digits.size() : 0;
-    const std::size_t lengths = value.whole ? value.digits.size() : count - 1;
-    if (auto found = FirstReadBack(value.digits, value.exponent, lengths, whole, readsBack))
-        return *std::move(found);
+    // The candidates of ShortestDigitsBySearch in its order, compared with
+    // the bounds. Digits past those given decide nothing here: the
+    // candidates stay shorter than the bounds' digits, and a value that is
+    // not whole is no tie.
+    const std::string& digits = value.digits;
+    const std::size_t lengths = value.whole ? digits.size() : count - 1;
+    std::size_t lastBelowNine = std::string::npos;
+    for (std::size_t k = 1; k < lengths; ++k) {
+        if (digits[k - 1] != '9')
+            lastBelowNine = k - 1;
+        const bool downInside = inside(low.Down(k), high.Down(k));
+        const bool upInside = inside(low.Up(lastBelowNine), high.Up(lastBelowNine));
+        const bool tie = value.whole && digits[k] == '5' && digits.size() == k + 1;
+        const bool upFirst = tie ? (digits[k - 1] - '0') % 2 != 0 : digits[k] >= '5';
+        if (upInside && (upFirst || !downInside))
+            return Cut(digits, value.exponent, k, 1);
+        if (downInside)
+            return Cut(digits, value.exponent, k, 0);
+    }
     if (value.whole)
         return {value.digits, value.exponent};
     return detail::ShortestDigitsBySearch(pattern);
