@@ -196,6 +196,37 @@ std::string RandomText(std::mt19937_64& random) {
 
 class ErrorInUlpsCases : public testing::TestWithParam<FormatCase> {};
 
+// Halfway between two nonzero decimals of the same sign: both as digits at
+// the smaller scale, (a + b) * 5 at one place more.
+TDecimal Halfway(const TDecimal& a, const TDecimal& b) {
+    const std::int64_t scale = std::min(a.scale, b.scale);
+    const auto atScale = [scale](const TDecimal& d) {
+        return d.digits + std::string(static_cast<std::size_t>(d.scale - scale), '0');
+    };
+    const std::string x = atScale(a);
+    const std::string y = atScale(b);
+    // The sum times 5, least significant digit first.
+    std::string sum;
+    int carry = 0;
+    for (std::size_t k = 0; k < std::max(x.size(), y.size()) || carry > 0; ++k) {
+        const int digit = (k < x.size() ? x[x.size() - 1 - k] - '0' : 0) +
+                          (k < y.size() ? y[y.size() - 1 - k] - '0' : 0) + carry;
+        sum += static_cast<char>('0' + digit % 10);
+        carry = digit / 10;
+    }
+    std::string times5;
+    for (std::size_t k = 0; k < sum.size() || carry > 0; ++k) {
+        const int digit = (k < sum.size() ? sum[k] - '0' : 0) * 5 + carry;
+        times5 += static_cast<char>('0' + digit % 10);
+        carry = digit / 10;
+    }
+    const std::size_t zeros = times5.find_first_not_of('0');
+    TDecimal half = a;
+    half.digits.assign(times5.rbegin(), times5.rend() - static_cast<std::ptrdiff_t>(zeros));
+    half.scale = scale - 1 + static_cast<std::int64_t>(zeros);
+    return half;
+}
+
 // The text's error against its stored value and both neighbours; against a
 // stored value's exact decimal (an error of 0), its midpoint with the next
 // value (a half) and a decimal just past that midpoint.
@@ -228,46 +259,13 @@ TEST_P(ErrorInUlpsCases, AreTheReducedFractions) {
         const std::optional<TPattern> up = NextUp(stored);
         if (!up || !up->isFinite() || !exact.hasDecimal)
             continue;
-        // Halfway: the sum of the two exact decimals, halved, as a text.
         const TConversion next = Convert(ExactDecimal(*up), format);
         if (!next.hasDecimal)
             continue;
-        TDecimal half = exact.decimal;
-        // Both as digits * 10^scale at the smaller scale, then (a + b) * 5 * 10^(scale - 1).
-        const auto atScale = [](const TDecimal& d, std::int64_t scale) {
-            std::string digits = d.digits.empty() ? "0" : d.digits;
-            digits.append(static_cast<std::size_t>(d.scale - scale), '0');
-            return digits;
-        };
         if (exact.decimal.digits.empty() || next.decimal.digits.empty() ||
             exact.decimal.negative != next.decimal.negative)
             continue;
-        const std::int64_t scale = std::min(exact.decimal.scale, next.decimal.scale);
-        const std::string a = atScale(exact.decimal, scale);
-        const std::string b = atScale(next.decimal, scale);
-        // Decimal addition of a and b, then times 5.
-        std::string sum;
-        int carry = 0;
-        for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
-            const int da = k < a.size() ? a[a.size() - 1 - k] - '0' : 0;
-            const int db = k < b.size() ? b[b.size() - 1 - k] - '0' : 0;
-            const int digit = da + db + carry;
-            sum.insert(sum.begin(), static_cast<char>('0' + digit % 10));
-            carry = digit / 10;
-        }
-        if (carry > 0)
-            sum.insert(sum.begin(), '1');
-        std::string times5;
-        carry = 0;
-        for (std::size_t k = sum.size(); k-- > 0;) {
-            const int digit = (sum[k] - '0') * 5 + carry;
-            times5.insert(times5.begin(), static_cast<char>('0' + digit % 10));
-            carry = digit / 10;
-        }
-        if (carry > 0)
-            times5.insert(times5.begin(), static_cast<char>('0' + carry));
-        half.digits = times5.substr(0, times5.find_last_not_of('0') + 1);
-        half.scale = scale - 1 + static_cast<std::int64_t>(times5.size() - half.digits.size());
+        const TDecimal half = Halfway(exact.decimal, next.decimal);
         expectSame(half, stored);
         expectSame(half, *up);
         // Just past halfway: a half that must not read as one.
