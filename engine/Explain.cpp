@@ -624,10 +624,19 @@ namespace {
 // An error in units in the last place, rounded to 256 bits, as ErrorInUlps
 // writes it: four significant digits, or more where fewer would show a value
 // that is not a half or a whole as one (0.50000005 must not read 0.5).
-std::string UlpsText(mpfr_ptr value, bool isHalfOrWhole) {
+// With `passOverWhole`, the counts of digits that end at or above the units
+// place, which show a whole number (for a value of at least 10^x every
+// count up to x + 1), are passed over: x from the power of two below the
+// value, never above the truth.
+std::string UlpsText(mpfr_ptr value, bool isHalfOrWhole, bool passOverWhole) {
     MpfrValue shown(256);
     char buffer[80];
-    for (int digits = 4;; ++digits) {
+    int first = 4;
+    if (passOverWhole && !isHalfOrWhole && !mpfr_zero_p(value) && mpfr_get_exp(value) > 1) {
+        const long x = (static_cast<long>(mpfr_get_exp(value)) - 1) * 30102 / 100000;
+        first = static_cast<int>(std::clamp<long>(x + 2, 4, 40));
+    }
+    for (int digits = first;; ++digits) {
         mpfr_snprintf(buffer, sizeof buffer, "%.*Rg", digits, value);
         mpfr_set_str(shown.get(), buffer, 10, MPFR_RNDN);
         mpfr_mul_2ui(shown.get(), shown.get(), 1, MPFR_RNDN);
@@ -669,7 +678,7 @@ std::optional<std::string> detail::ErrorInUlpsByFraction(const TDecimal& decimal
     const bool isHalfOrWhole = mpz_cmp_ui(mpq_denref(ulps.get()), 2) <= 0;
     MpfrValue value(256);
     mpfr_set_q(value.get(), ulps.get(), MPFR_RNDN);
-    return UlpsText(value.get(), isHalfOrWhole);
+    return UlpsText(value.get(), isHalfOrWhole, false);
 }
 
 std::optional<std::string> ErrorInUlps(const TDecimal& decimal, const TPattern& stored) {
@@ -721,7 +730,7 @@ std::optional<std::string> ErrorInUlps(const TDecimal& decimal, const TPattern& 
         mpfr_set_z(ulps.get(), n.get(), MPFR_RNDN);
     }
     mpfr_mul_2si(ulps.get(), ulps.get(), static_cast<long>(low), MPFR_RNDN);
-    return UlpsText(ulps.get(), isHalfOrWhole);
+    return UlpsText(ulps.get(), isHalfOrWhole, true);
 }
 
 namespace {

@@ -227,7 +227,8 @@ TDecimal Halfway(const TDecimal& a, const TDecimal& b) {
     return half;
 }
 
-// The text's error against its stored value and both neighbours; against a
+// The text's error against its stored value, both neighbours, the x87 way's
+// stored value and a random one; against a
 // stored value's exact decimal (an error of 0), its midpoint with the next
 // value (a half) and a decimal just past that midpoint.
 TEST_P(ErrorInUlpsCases, AreTheReducedFractions) {
@@ -243,8 +244,12 @@ TEST_P(ErrorInUlpsCases, AreTheReducedFractions) {
         if (c.failure != fkNone || !c.hasDecimal)
             continue;
         SCOPED_TRACE(text);
+        // Rounded once, the x87 way (whose error in binary128 reaches 2^48
+        // units), and against a random value (any number of units).
+        const TConversion x87 = Convert(text, format);
         for (const std::optional<TPattern>& stored :
-             {std::optional(c.stored), NextDown(c.stored), NextUp(c.stored)}) {
+             {std::optional(c.stored), NextDown(c.stored), NextUp(c.stored),
+              std::optional(x87.stored), std::optional(RandomPattern(format, random))}) {
             if (stored && stored->isFinite())
                 expectSame(c.decimal, *stored);
         }
