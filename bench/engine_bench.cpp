@@ -13,6 +13,10 @@
 // the short texts; Convert with the stored pattern alone (the command line's
 // call) besides; each repeated, with the minimum and median per text and
 // their ratios to FastExtended printed at the end.
+//
+// Then the explanations of extended and binary128 values (the shortest
+// decimal, the error in units in the last place, the shortened exact value),
+// each beside the plain way it stands in for.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -34,7 +38,9 @@
 #include <floatformats/BitFields.h>
 #include <floatformats/Convert.h>
 #include <floatformats/DesignCalls.h>
+#include <floatformats/Explain.h>
 
+#include "../engine/ExplainDigits.h"
 #include "../engine/FastPath.h"
 #include "../engine/Scan.h"
 
@@ -393,6 +399,69 @@ constexpr Method kMethods[] = {
 
 constexpr int kRepetitions = 7;
 
+// ------------------------------------------------------------ Explanations
+
+// The stored values and decimals of random texts of 1 to 20 digits with
+// exponents across a wide format's range: what the explanations of the web
+// page's every key take.
+std::vector<TConversion> WideConversions(TFloatFormat format) {
+    std::mt19937_64 rng(20270105);
+    std::vector<TConversion> conversions;
+    while (conversions.size() < 400) {
+        const auto pick = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(rng);
+        };
+        std::string text;
+        if (pick(0, 3) == 0)
+            text += '-';
+        text += static_cast<char>('0' + pick(1, 9));
+        text += '.';
+        for (int d = pick(1, 20); d > 1; --d)
+            text += static_cast<char>('0' + pick(0, 9));
+        text += 'e';
+        text += std::to_string(pick(-4950, 4931));
+        TConversion c = Convert(text, format);
+        if (c.failure == fkNone)
+            conversions.push_back(std::move(c));
+    }
+    return conversions;
+}
+
+template <typename Call>
+void ExplainRun(benchmark::State& state, const std::vector<TConversion>* conversions, Call call) {
+    for (auto _ : state) {
+        for (const TConversion& c : *conversions)
+            benchmark::DoNotOptimize(call(c));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(conversions->size()));
+}
+
+// Each explanation's quick way beside the plain way it stands in for.
+void RegisterExplanations(const std::string& set, const std::vector<TConversion>* conversions) {
+    const auto add = [&](const char* name, auto call) {
+        const std::string full = set + "/" + name;
+        TextCounts()[full] = conversions->size();
+        benchmark::RegisterBenchmark(
+            full.c_str(),
+            [conversions, call](benchmark::State& state) { ExplainRun(state, conversions, call); })
+            ->Repetitions(kRepetitions)
+            ->ComputeStatistics(
+                "min",
+                [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+            ->ReportAggregatesOnly(true);
+    };
+    add("ShortestDecimal", [](const TConversion& c) { return ShortestDecimal(c.stored); });
+    add("ShortestDigitsBySearch",
+        [](const TConversion& c) { return detail::ShortestDigitsBySearch(c.stored); });
+    add("ErrorInUlps", [](const TConversion& c) { return ErrorInUlps(c.decimal, c.stored); });
+    add("ErrorInUlpsByFraction",
+        [](const TConversion& c) { return detail::ErrorInUlpsByFraction(c.decimal, c.stored); });
+    add("ShortenedExactDecimal",
+        [](const TConversion& c) { return ShortenedExactDecimal(c.stored); });
+    add("ShortenedDecimal(ExactDecimal)",
+        [](const TConversion& c) { return ShortenedDecimal(ExactDecimal(c.stored)); });
+}
+
 void RegisterSideBySide(const std::string& set, const std::vector<std::string>* texts) {
     for (const Method& method : kMethods) {
         const std::string name = set + "/" + method.name;
@@ -478,10 +547,13 @@ public:
             {"FromChars(double, once)", "from_chars", "1.5", "2.0"},
             {"Convert(double, stored)", "Convert(double, stored, once)", "-", "1.0"},
             {"Convert(double, stored)", "strtold+cast", "-", "1.0"},
+            {"ShortestDecimal", "ShortestDigitsBySearch", "-", "-"},
+            {"ErrorInUlps", "ErrorInUlpsByFraction", "-", "-"},
+            {"ShortenedExactDecimal", "ShortenedDecimal(ExactDecimal)", "-", "-"},
         };
         std::printf("\n%-50s %8s %8s %6s\n", "goal: ratio of", "x min", "x median", "goal");
-        for (const char* set :
-             {"long", "long-even", "long-odd", "long-5", "long-other", "canada", "mesh", "short"}) {
+        for (const char* set : {"long", "long-even", "long-odd", "long-5", "long-other", "canada",
+                                "mesh", "short", "explain-extended", "explain-binary128"}) {
             const bool isLong = std::string(set).rfind("long", 0) == 0;
             for (const auto& goal : kGoals) {
                 const auto a = figures_.find(std::string(set) + "/" + goal[0]);
@@ -561,6 +633,10 @@ int main(int argc, char** argv) {
         RegisterSideBySide(kLongKinds[k].first, &longKinds[k]);
     }
     RegisterSideBySide("short", &shortTexts);
+    static const std::vector<TConversion> extended = WideConversions(ffExtended);
+    static const std::vector<TConversion> binary128 = WideConversions(ffBinary128);
+    RegisterExplanations("explain-extended", &extended);
+    RegisterExplanations("explain-binary128", &binary128);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

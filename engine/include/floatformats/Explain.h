@@ -68,6 +68,10 @@ std::optional<TPattern> CanonicalPattern(const TPattern& pattern);
 // by `space` (a no-break space keeps the count on one line).
 std::string ShortenedDecimal(std::string_view positional, std::string_view space = " ");
 
+// ShortenedDecimal(ExactDecimal(pattern), space), without writing out every
+// digit of a long value: the explanations' short form of a stored value.
+std::string ShortenedExactDecimal(const TPattern& pattern, std::string_view space = " ");
+
 // The decimal of a text minus a finite stored value, exactly, in positional
 // decimal ("0" when they are equal); none for a stored value that is not
 // finite (an infinity, a NaN, a pseudo-infinity or a pseudo-NaN).
