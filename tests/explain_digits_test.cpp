@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(WideFormats, RandomPatterns,
 // A random decimal text of 1 to 40 digits (now and then several hundred),
 // with an exponent across the range of the widest formats.
 std::string RandomText(std::mt19937_64& random) {
-    const std::size_t count = random() % 8 == 0 ? 200 + random() % 400 : 1 + random() % 40;
+    const auto count =
+        static_cast<std::size_t>(random() % 8 == 0 ? 200 + random() % 400 : 1 + random() % 40);
     std::string text = random() % 2 == 0 ? "-" : "";
     text += static_cast<char>('1' + random() % 9);
     text += '.';
