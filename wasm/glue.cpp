@@ -22,10 +22,8 @@
 // A name that is none of these answers {"unknown": KEY}.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -211,86 +209,20 @@ std::optional<std::string> Neighbour(const ff::TPattern& stored, bool up) {
 }
 
 // A long exact value, shortened as the window's tooltips show it.
-std::string Shortened(std::string_view positional) {
+std::string Shortened(const std::string& positional) {
     return ff::ShortenedDecimal(positional, "\u00A0");
 }
+
+// A stored value's exact decimal, shortened, without writing out every digit.
 std::string ShortenedValue(const ff::TPattern& pattern) {
     return ff::ShortenedExactDecimal(pattern, "\u00A0");
-}
-
-// Past the JSON string that starts at `at` (its opening quote): past the
-// first quote after it that no odd run of backslashes escapes. One memchr
-// over a long string of digits, such as the record's exact values.
-std::size_t SkipString(std::string_view json, std::size_t at) {
-    for (std::size_t i = at + 1; i < json.size();) {
-        const void* found = std::memchr(json.data() + i, '"', json.size() - i);
-        if (found == nullptr)
-            break;
-        const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - json.data());
-        std::size_t backslashes = 0;
-        while (quote - backslashes > at + 1 && json[quote - backslashes - 1] == '\\')
-            ++backslashes;
-        if (backslashes % 2 == 0)
-            return quote + 1;
-        i = quote + 1;
-    }
-    return json.size();
-}
-
-// Past the JSON value that starts at `at`: a string, an object or array, or
-// a literal.
-std::size_t SkipValue(std::string_view json, std::size_t at) {
-    if (at >= json.size())
-        return json.size();
-    if (json[at] == '"')
-        return SkipString(json, at);
-    if (json[at] != '{' && json[at] != '[')
-        return std::min(json.find_first_of(",}]", at), json.size());
-    int depth = 0;
-    for (std::size_t i = at; i < json.size();) {
-        const char c = json[i];
-        if (c == '"') {
-            i = SkipString(json, i);
-            continue;
-        }
-        if (c == '{' || c == '[')
-            ++depth;
-        else if ((c == '}' || c == ']') && --depth == 0)
-            return i + 1;
-        ++i;
-    }
-    return json.size();
-}
-
-// The text of a member of a JSON object as the record writer writes it (no
-// blanks), where it is a string without escapes; none otherwise.
-std::optional<std::string_view> MemberText(std::string_view object, std::string_view key) {
-    for (std::size_t i = 1; i < object.size() && object[i] == '"';) {
-        const std::size_t keyEnd = SkipString(object, i);
-        const std::string_view name = object.substr(i + 1, keyEnd - i - 2);
-        const std::size_t valueAt = keyEnd + 1;  // past the colon
-        const std::size_t valueEnd = SkipValue(object, valueAt);
-        if (name == key) {
-            if (valueAt >= object.size() || object[valueAt] != '"')
-                return std::nullopt;
-            const std::string_view text = object.substr(valueAt + 1, valueEnd - valueAt - 2);
-            if (text.find('\\') != std::string_view::npos)
-                return std::nullopt;
-            return text;
-        }
-        i = valueEnd + 1;  // past the comma
-    }
-    return std::nullopt;
 }
 
 // What the window's tooltips tell beside the record: what the fields stand
 // for, the values shortened, and the neighbours as decimals; null where the
 // record has none. An overflow keeps its x87 intermediate. As in the window,
 // what the engine cannot explain is left out, and the record stays.
-// `recordJson` is the record as written, in `out`: where it holds the exact
-// error, that text is shortened rather than worked out again (before `out`
-// grows).
-void AppendExplain(std::string& out, std::string_view recordJson, const Record& record) {
+void AppendExplain(std::string& out, const Record& record) {
     const ff::TConversion& c = record.conversion;
     const ff::TPattern& stored = c.stored;
     std::optional<std::string> exponent;
@@ -312,10 +244,8 @@ void AppendExplain(std::string& out, std::string_view recordJson, const Record& 
     const bool fromText = !record.decoded;
     if (fromText && (record.ok || c.failure == ff::fkOverflow)) {
         intermediate = ShortenedValue(ff::ToPattern(c.intermediate));
-        if (record.ok && c.hasDecimal && stored.isFinite()) {
-            if (const std::optional<std::string_view> written = MemberText(recordJson, "error"))
-                error = Shortened(*written);
-            else if (const std::optional<std::string> exact = ff::ErrorDecimal(c.decimal, stored))
+        if (record.ok && c.hasDecimal) {
+            if (const std::optional<std::string> exact = ff::ErrorDecimal(c.decimal, stored))
                 error = Shortened(*exact);
         }
     }
@@ -398,12 +328,11 @@ Record ConvertInSyntaxes(std::string_view text, ff::TFloatFormat format, ff::TOp
 const char* Finish(const Record& record, const TRequest& request,
                    const std::optional<ff::TConversion>& x87) {
     answer = "{\"record\":";
-    const std::size_t recordStart = answer.size();
     rec::AppendJson(answer, record, 1, request.fields);
     // AppendJson ends the line; the answer goes on.
     answer.pop_back();
     if (request.explain) {
-        AppendExplain(answer, std::string_view(answer).substr(recordStart), record);
+        AppendExplain(answer, record);
         if (x87)
             AppendPaths(answer, *x87);
     }
